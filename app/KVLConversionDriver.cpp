@@ -7,6 +7,7 @@
 #include "foundation/IdentityTables.h"
 #include "platform/Ascii.h"
 #include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
 #include "platform/FileWriteGroup.h"
 #include "platform/HeldFolders.h"
 #include "platform/NormalPaths.h"
@@ -569,8 +570,16 @@ namespace {
                     item.id = TFileIdentity { listed.FoundDevice, listed.FoundInode };
                     item.searched = true;
                     item.size = listed.FileSize > 0 ? uint64_t(listed.FileSize) : 0;
-                } else
-                    item.id = FileIdentityOf(PathOf(item));
+                } else {
+                    // The window's list may be old: each file is looked at again, by the rule of
+                    // links as a name from outside is (its folders found from the root for the look
+                    // alone: holding them here would be the run's first hold, before the run).
+                    struct stat info
+                    {
+                    };
+                    if (LookAtNamed(PathOf(item), info) == 0)
+                        item.id = TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
+                }
                 m_items.push_back(std::move(item));
             }
             m_claims.ReserveSources(m_items.size());

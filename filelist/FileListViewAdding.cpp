@@ -102,6 +102,11 @@ void TFileListViewCore::AddFoundFile(const std::string& path, const TSearchRec& 
 {
     if (SearchRunning)
         return;
+    AddLookedAtFile(path, rec);
+}
+
+void TFileListViewCore::AddLookedAtFile(const std::string& path, const TSearchRec& rec)
+{
     const size_t before = FileItems.size();
     AddPath(path, rec);
     if (FileItems.size() == before + 1 && !FileItems.back().IsFolder && FileItems.back().FilePath == path)
@@ -998,7 +1003,9 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
         const TListLineLook look
             = twoReadings ? ChooseListLineReading(rawLine, folders) : LookAtListLine(rawLine.Text, folders);
         if (!look.Why) {
-            AddPath(look.Path, look.Rec);
+            // The line's look, by the rule of links, is the one a batch run that starts moments after
+            // takes: a second look by the name could meet another way than the first did.
+            AddLookedAtFile(look.Path, look.Rec);
             return;
         }
         // What is no path is told as it is written.

@@ -353,6 +353,8 @@ public:
     // batch run's command line does: the file is not looked at again, and the run that follows
     // takes it as a search's find (FoundBySearch), whose identity it checks as it reads the file.
     void AddFoundFile(const std::string& path, const TSearchRec& rec);
+    // The same whether or not a search runs (a list file's line, looked at by the import).
+    void AddLookedAtFile(const std::string& path, const TSearchRec& rec);
     void SearchFolder(const std::string& path, bool subDirs, bool finish);
     void SearchFolderAndFinish(const std::string& path);
     void AddFoldersAndFiles(const TStrArray& files, const TStrArray& folders, bool finish);

@@ -38,16 +38,16 @@ namespace {
         return srOther;
     }
 
-    // statx where the kernel has it, else fstatat with no creation time.
-    bool statEntry(int dirFd, const char* name, bool follow, struct statx& info)
+    // statx where the kernel has it, else fstatat with no creation time. An empty name with
+    // AT_EMPTY_PATH looks at what the open descriptor itself (a path descriptor among them) stands for.
+    bool statAt(int dirFd, const char* name, int flags, struct statx& info)
     {
-        const int flags = (follow ? 0 : AT_SYMLINK_NOFOLLOW) | AT_NO_AUTOMOUNT;
-        if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &info) == 0)
+        if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &info) == 0)
             return true;
         if (errno != ENOSYS)
             return false;
         struct stat plain;
-        if (::fstatat(dirFd, name, &plain, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(dirFd, name, &plain, flags) != 0)
             return false;
         info = {};
         info.stx_mask = STATX_BASIC_STATS;
@@ -63,29 +63,12 @@ namespace {
         return true;
     }
 
-    // The same for what an open descriptor (a path descriptor among them) stands for.
-    bool statOpen(int fd, struct statx& info)
+    bool statEntry(int dirFd, const char* name, bool follow, struct statx& info)
     {
-        if (::statx(fd, "", AT_EMPTY_PATH | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &info) == 0)
-            return true;
-        if (errno != ENOSYS)
-            return false;
-        struct stat plain;
-        if (::fstat(fd, &plain) != 0)
-            return false;
-        info = {};
-        info.stx_mask = STATX_BASIC_STATS;
-        info.stx_mode = static_cast<uint16_t>(plain.st_mode);
-        info.stx_uid = plain.st_uid;
-        info.stx_gid = plain.st_gid;
-        info.stx_size = static_cast<uint64_t>(plain.st_size);
-        info.stx_ino = plain.st_ino;
-        info.stx_dev_major = major(plain.st_dev);
-        info.stx_dev_minor = minor(plain.st_dev);
-        info.stx_mtime = { plain.st_mtim.tv_sec, static_cast<uint32_t>(plain.st_mtim.tv_nsec), 0 };
-        info.stx_atime = { plain.st_atim.tv_sec, static_cast<uint32_t>(plain.st_atim.tv_nsec), 0 };
-        return true;
+        return statAt(dirFd, name, follow ? 0 : AT_SYMLINK_NOFOLLOW, info);
     }
+
+    bool statOpen(int fd, struct statx& info) { return statAt(fd, "", AT_EMPTY_PATH, info); }
 
     uint64_t deviceOf(const struct statx& info) { return makedev(info.stx_dev_major, info.stx_dev_minor); }
 

@@ -73,9 +73,9 @@ other_user_ready() {
     fi
 }
 
-# A program that swaps a folder for a link in one step, again and again, until it is told to stop
-# (tests/folder_swapper.cpp), made beside the program.
-swapper=$(dirname "$r")/rs_folder_swapper
+# Another user's swaps of her folders for her links, in one step each, again and again, in as many
+# processes as asked, until it is ended (tests/link_swapper.cpp), made beside the program.
+swapper=$(dirname "$r")/rs_link_swapper
 
 # A library preloaded into a run holds it at its first flush, where every result of its first group
 # waits for its commit and none has taken its target's name yet (tests/batch_hold_preload.cpp): it

@@ -6,6 +6,7 @@
 // is one item; control characters in the names reported are written out.
 #include "app/BatchKeywords.h"
 #include "app/BatchProgram.h"
+#include "app/tests/GoneWhenSearched.h"
 #include "filelist/KVLFileFinderObjects.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/FileErrors.h"
@@ -160,23 +161,13 @@ namespace {
     // the other folder named is searched and converted all the same.
     TEST_F(BatchProgram, AFolderGoneOrNoFolderWhenTheSearchLooksAgainFailsTheRun)
     {
-        static std::string s_gone;
-        static bool s_byFile;
         for (const bool byFile : { false, true }) {
             SCOPED_TRACE(byFile ? "replaced by a file" : "removed");
             std::filesystem::create_directories(files.path() / "gone");
             std::filesystem::create_directories(files.path() / "kept");
             WriteBytes(File("gone/g.txt"), "g\r\n");
             WriteBytes(File("kept/k.txt"), "k\r\n");
-            s_gone = File("gone");
-            s_byFile = byFile;
-            SetFinderStartHookForTesting([](const std::string& folder) {
-                if (folder != s_gone)
-                    return;
-                std::filesystem::remove_all(s_gone);
-                if (s_byFile)
-                    WriteBytes(s_gone, "f");
-            });
+            testing::MakeGoneWhenSearched(File("gone"), byFile);
             messages.clear();
             const int32_t exitCode = Run({ "-batch", File("gone"), File("kept"), "lb=lf" });
             SetFinderStartHookForTesting(nullptr);

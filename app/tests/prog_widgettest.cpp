@@ -8,6 +8,7 @@
 #include "app/BatchProgram.h"
 #include "app/KVLSplashScreen.h"
 #include "app/MainWindowPlacement.h"
+#include "app/tests/GoneWhenSearched.h"
 #include "app/tests/OnScreenService.h"
 #include "app/u_prog.h"
 #include "config/KVLConfig.h"
@@ -961,7 +962,10 @@ namespace {
         // A file the binary test lets pass but that cannot be read in its encoding whole: UTF-16 by
         // its byte-order mark, with a last byte that makes no unit.
         const std::string signature = files / "odd.txt";
-        WriteBytes(signature, std::string("\xff\xfe" "a\0\r\0\n\0b", 9));
+        WriteBytes(signature,
+            std::string("\xff\xfe"
+                        "a\0\r\0\n\0b",
+                9));
         messages.clear();
         {
             EXPECT_EQ(Batch({ "-batch", signature, "lb=lf" }), 1);
@@ -1343,35 +1347,26 @@ namespace {
     // reason, as one the first look found gone is.
     TEST_F(Prog, AFolderGoneWhenTheSearchLooksAgainIsNamedInTheNote)
     {
-        static std::string s_gone;
-        static bool s_byFile;
         for (const bool byFile : { false, true }) {
             SCOPED_TRACE(byFile ? "replaced by a file" : "removed");
-            s_gone = files.path().string() + "/gone";
-            s_byFile = byFile;
-            WriteBytes(s_gone + "/g.txt", "g\n");
-            SetFinderStartHookForTesting([](const std::string& folder) {
-                if (folder != s_gone)
-                    return;
-                std::filesystem::remove_all(s_gone);
-                if (s_byFile)
-                    WriteBytes(s_gone, "f");
-            });
+            const std::string gone = files.path().string() + "/gone";
+            WriteBytes(gone + "/g.txt", "g\n");
+            testing::MakeGoneWhenSearched(gone, byFile);
             auto window = Window();
             Tprog& w = *window;
             w.lv_files->ShowFileSearchProgressDialog = false;
             dialogs.Requests.clear();
-            w.SP->ProcessParameters(false, { s_gone });
+            w.SP->ProcessParameters(false, { gone });
             const bool noted = ProcessEventsUntil([&] { return !dialogs.Messages().empty(); });
             SetFinderStartHookForTesting(nullptr);
             ASSERT_TRUE(noted);
             QApplication::processEvents();
             ASSERT_EQ(dialogs.Messages().size(), 1u);
             const std::string note = dialogs.Messages()[0];
-            EXPECT_NE(note.find(ShownName(s_gone)), std::string::npos) << note;
+            EXPECT_NE(note.find(ShownName(gone)), std::string::npos) << note;
             EXPECT_NE(note.find(FileErrorText(byFile ? ENOTDIR : ENOENT)), std::string::npos) << note;
             EXPECT_EQ(w.lv_files->GetItemCount(), 0);
-            std::filesystem::remove_all(s_gone);
+            std::filesystem::remove_all(gone);
         }
     }
 

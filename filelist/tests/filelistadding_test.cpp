@@ -359,7 +359,12 @@ namespace {
         ASSERT_TRUE(GetSearchRec(listFile, rec));
         list.AddFoundFile(listFile, rec);
         ASSERT_THAT(Paths(list), ElementsAre(tree.root + "/a.txt", tree.root + "/sub/b.txt"));
-        EXPECT_FALSE(list.FileItems[1].FoundBySearch);
+        // A list's line is taken with its own look by the rule of links, which a run takes as found,
+        // never looking the name up a second time.
+        EXPECT_TRUE(list.FileItems[1].FoundBySearch);
+        TSearchRec line;
+        ASSERT_TRUE(GetSearchRec(tree.root + "/sub/b.txt", line));
+        EXPECT_EQ(list.FileItems[1].FoundInode, line.Inode);
     }
 
     TEST(FileListAdding, ListFilesAddFullPathsOfRegularFilesOnly)

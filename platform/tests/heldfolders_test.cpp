@@ -87,6 +87,29 @@ namespace {
             ASSERT_EQ(::lchown(Path(relative).c_str(), owner, owner), 0);
         }
 
+        // The sources and links both tests of a source's way walk: a file, root's links and the
+        // user's own (relative, absolute, with parent steps, to a folder), another user's link at the
+        // name, at a link's end and on the way a link names, a link to nothing and a loop.
+        void MakeSourceLinks() const
+        {
+            Folder("src");
+            Folder("evil");
+            WriteBytes(Path("src/plain.txt"), "p");
+            WriteBytes(Path("evil/y.txt"), "y");
+            Link("../evil/y.txt", "src/foreign.txt", kOtherUser);
+            Link("../evil", "src/foreignFolder", kOtherUser);
+            Link("../evil/y.txt", "src/roots.txt", 0);
+            Link(Path("evil/y.txt"), "src/absolute.txt");
+            Link("foreign.txt", "src/toForeign.txt");
+            Link("foreignFolder/y.txt", "src/throughForeign.txt");
+            Link(Path("src/foreignFolder/y.txt"), "src/absoluteThroughForeign.txt");
+            Link("../evil", "src/toFolder");
+            Link("../src/./../evil/y.txt", "src/parentSteps.txt");
+            Link("nowhere.txt", "src/dangling.txt");
+            Link("loop2.txt", "src/loop1.txt");
+            Link("loop1.txt", "src/loop2.txt");
+        }
+
         TTempFolder root { "rs-heldfolders" };
     };
 
@@ -232,22 +255,7 @@ namespace {
     {
         if (::geteuid() != 0)
             GTEST_SKIP() << "a link of another user's is made by root";
-        Folder("src");
-        Folder("evil");
-        WriteBytes(Path("src/plain.txt"), "p");
-        WriteBytes(Path("evil/y.txt"), "y");
-        Link("../evil/y.txt", "src/foreign.txt", kOtherUser);
-        Link("../evil", "src/foreignFolder", kOtherUser);
-        Link("../evil/y.txt", "src/roots.txt", 0);
-        Link(Path("evil/y.txt"), "src/absolute.txt");
-        Link("foreign.txt", "src/toForeign.txt");
-        Link("foreignFolder/y.txt", "src/throughForeign.txt");
-        Link(Path("src/foreignFolder/y.txt"), "src/absoluteThroughForeign.txt");
-        Link("../evil", "src/toFolder");
-        Link("../src/./../evil/y.txt", "src/parentSteps.txt");
-        Link("nowhere.txt", "src/dangling.txt");
-        Link("loop2.txt", "src/loop1.txt");
-        Link("loop1.txt", "src/loop2.txt");
+        MakeSourceLinks();
         struct TCase
         {
             const char* name;
@@ -291,22 +299,7 @@ namespace {
     {
         if (::geteuid() != 0)
             GTEST_SKIP() << "a link of another user's is made by root";
-        Folder("src/sub");
-        Folder("evil");
-        WriteBytes(Path("src/plain.txt"), "p");
-        WriteBytes(Path("src/sub/deep.txt"), "d");
-        WriteBytes(Path("evil/y.txt"), "y");
-        Link("../evil/y.txt", "src/foreign.txt", kOtherUser);
-        Link("../evil", "src/foreignFolder", kOtherUser);
-        Link("../evil/y.txt", "src/roots.txt", 0);
-        Link(Path("src/sub/deep.txt"), "src/absolute.txt");
-        Link("foreign.txt", "src/toForeign.txt");
-        Link("foreignFolder/y.txt", "src/throughForeign.txt");
-        Link("sub", "src/toSub");
-        Link("../src/./sub/../sub/deep.txt", "src/parentSteps.txt");
-        Link("nowhere.txt", "src/dangling.txt");
-        Link("loop2.txt", "src/loop1.txt");
-        Link("loop1.txt", "src/loop2.txt");
+        MakeSourceLinks();
         struct TCase
         {
             const char* name;
@@ -317,15 +310,17 @@ namespace {
         const std::vector<TCase> cases = {
             { "a file", "src/plain.txt", 0, "p" },
             { "root's link", "src/roots.txt", 0, "y" },
-            { "an absolute link of the user's own", "src/absolute.txt", 0, "d" },
-            { "a link with parent steps", "src/parentSteps.txt", 0, "d" },
-            { "through the user's own folder link", "src/toSub/deep.txt", 0, "d" },
+            { "an absolute link of the user's own", "src/absolute.txt", 0, "y" },
+            { "a link with parent steps", "src/parentSteps.txt", 0, "y" },
+            { "through the user's own folder link", "src/toFolder/y.txt", 0, "y" },
             { "a relative name with a parent step", "src/../src/roots.txt", 0, "y" },
             { "another user's link", "src/foreign.txt", kErrorForeignFileLink, nullptr },
             { "a link to another user's link", "src/toForeign.txt", kErrorForeignFileLink, nullptr },
             { "a link through another user's folder link", "src/throughForeign.txt", kErrorForeignLink, nullptr },
             { "another user's folder link on the way", "src/foreignFolder/y.txt", kErrorForeignLink, nullptr },
-            { "a link to a folder", "src/toSub", 0, nullptr },
+            { "a link to a folder", "src/toFolder", 0, nullptr },
+            { "an absolute link through another user's folder link", "src/absoluteThroughForeign.txt",
+                kErrorForeignLink, nullptr },
             { "a link that leads nowhere", "src/dangling.txt", ENOENT, nullptr },
             { "a missing file", "src/missing.txt", ENOENT, nullptr },
             { "a missing folder on the way", "src/none/x.txt", ENOENT, nullptr },

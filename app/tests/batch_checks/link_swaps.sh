@@ -11,8 +11,7 @@ group_link_swaps() { # labels: batch links other_user
 # run did not convert (or, with delfile=1, did not delete) is named on stderr. Each case runs three
 # times, each with its own span between her swaps (measured in operations), so that both states of
 # her folder come by between a run's steps on one file on an idle machine and on a busy one alike.
-local swapper pid fd pause run got line count=3000
-swapper=$(dirname "$r")/rs_link_swapper
+local pid fd pause run got line count=3000
 if [ ! -x "$swapper" ]; then
     skip "runs racing another user's swaps of folders for links" "no $swapper"
     return
@@ -24,10 +23,6 @@ fi
 if ! batch_files_ready; then
     skip "runs racing another user's swaps of folders for links" "no python3"
     return
-fi
-if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$swapper"; then
-    cp "$swapper" "$d/program/" && chmod go+rx "$d/program/$(basename "$swapper")"
-    swapper=$d/program/$(basename "$swapper")
 fi
 # A fresh layout for each run: her folder and her link to rv in the sticky folder st, root's links
 # to her files, and rv's files.

@@ -6,9 +6,8 @@ group_swapped_way() { # labels: batch links lists other_user
 # line and the read of its file follow the same rule of links: a line looked at while her link stands
 # there is refused with the link's reason, and a file looked at in the folder is read from it or
 # refused the same way. None is ever "the file changed while it was read" (nothing changed any), no
-# other reason is given, and nothing behind her link is written. (Until the conversion's reader and
-# writer follow the one walk of the source's way, the read itself can still meet the swap between its
-# own looks and call the file changed: this check waits for that.)
+# other reason is given, and nothing behind her link is written: the run takes each line's look as
+# the list reader made it, never looking the name up again.
 if ! other_user_ready; then
     skip "a folder swapped for another user's link during a run" "$why"
     return
@@ -26,15 +25,20 @@ for ((i = 1; i <= n; i++)); do
 done >$d/sw/l.filelist
 ln -s e $d/sw/p/x
 chown -R 65534:65534 $d/sw/p
-mkfifo -m 666 $d/sw/ready
-setpriv --reuid=65534 --regid=65534 --clear-groups "$swapper" $d/sw/p d x $d/sw/ready &
+local fd line
+# The swapper writes its line once it has swapped the names: the run starts from then on.
+exec {fd}< <(cd $d/sw/p && exec setpriv --reuid=65534 --regid=65534 --clear-groups "$swapper" 1 0 d x)
 pid=$!
-# The swapper opens the FIFO once it has swapped the names there and back: it runs from then on.
-: <$d/sw/ready
+read -r -u $fd line
 $r -batch $d/sw/l.filelist enc=utf-16le 2>$d/sw/err
 rc=$?
 kill -TERM $pid
-wait $pid
+wait $pid 2>/dev/null
+exec {fd}<&-
+# Her folder back in its place, where the swaps left her link.
+if [ -L $d/sw/p/d ]; then
+    mv -T $d/sw/p/d $d/sw/p/swapped && mv -T $d/sw/p/x $d/sw/p/d && mv -T $d/sw/p/swapped $d/sw/p/x
+fi
 # Each file is named once at most: refused at its line's look, or at its read.
 local refused=$(grep -c "another user's link, which is not followed" $d/sw/err)
 got=$(printf 'changed %s\n' "$(grep -c 'the file changed while it was read' $d/sw/err)"
