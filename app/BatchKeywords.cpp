@@ -265,8 +265,19 @@ void ProcessBatchKeywords(
             };
             // The run reads each file it converts; a binary file is left out there, from that one read.
             list.DeferTextTest = true;
-            for (const std::string& folder : sorted.Folders)
+            program.BatchSearchedFolders.clear();
+            for (const std::string& folder : sorted.Folders) {
+                const size_t first = list.FileItems.size();
                 list.SearchFolder(folder, list.SearchSubDirectories, false);
+                // Its files are tested as text by the run that reads them: a folder of binary files
+                // alone is said to have given nothing then, as an empty one is now.
+                if (list.AddOnlyTextFiles && list.FileItems.size() > first) {
+                    const std::string filter = SearchFilterWords(list);
+                    program.BatchSearchedFolders.push_back({ folder + ": no file was found ("
+                            + (filter.empty() ? "" : filter + " ") + "filter-onlytextfiles=1)",
+                        first, list.FileItems.size() });
+                }
+            }
             list.DeferTextTest = false;
         }
         list.FinishAdding();

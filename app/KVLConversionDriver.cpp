@@ -778,6 +778,15 @@ namespace {
             bool inGroup = false;
         };
 
+        // A source whose text test was left to the run and that is binary: no number, no status, and
+        // noted, so that a batch run can say of a folder whose files were all left out that it found
+        // nothing to convert.
+        void LeaveOut(const TRunItem& item)
+        {
+            ++m_leftOut;
+            m_result.LeftOut.push_back(item.index);
+        }
+
         // Converts item k, or gives it the status that keeps it from being converted. A source the
         // search did not test is left out silently when it is binary: no number, no claim, no
         // target folder, no status, as the search leaves out a binary file it tested.
@@ -785,7 +794,7 @@ namespace {
         {
             TRunItem& item = m_items[k];
             if (item.leftOut) {
-                ++m_leftOut;
+                LeaveOut(item);
                 return;
             }
             if (item.id)
@@ -795,7 +804,7 @@ namespace {
             m_storage.FileInfoFileNumber = item.index + 1 - m_leftOut;
             const std::optional<TFormedTarget> target = FormTarget(item);
             if (!target) {
-                ++m_leftOut;
+                LeaveOut(item);
                 return;
             }
             if (m_progress)
@@ -1013,7 +1022,7 @@ namespace {
             // A converter that refuses binary content finds it before any other failure.
             if (item.textDeferred && !result.inGroup && !ConversionSucceeded(result.status)
                 && (result.reason == kReasonBinaryFile || (!result.converted && BinaryNow(item)))) {
-                ++m_leftOut;
+                LeaveOut(item);
                 return;
             }
             if (!result.inGroup) {

@@ -138,6 +138,9 @@ struct TConversionRunResult
     std::vector<std::string> NotOpened;
     // Written files the opener was given but could not open (no application, no desktop).
     std::vector<std::string> OpenFailed;
+    // The items left out as binary by the run that tested them (their search left the test to it),
+    // by their index in the list, in list order.
+    std::vector<int32_t> LeftOut;
 };
 
 // A file's identity: the device and inode that every spelling of its path and every link to it

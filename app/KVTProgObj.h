@@ -195,6 +195,15 @@ public:
     bool BatchSettingsFileGiven = false;
     // The keywords the command line gave, each once.
     TStrArray BatchGivenKeys;
+    // A folder named in batch mode whose search found files, the items it added to the list (from
+    // First up to End), and what is said of it where the run leaves every one of them out as binary.
+    struct TBatchSearchedFolder
+    {
+        std::string NothingFound;
+        size_t First = 0;
+        size_t End = 0;
+    };
+    std::vector<TBatchSearchedFolder> BatchSearchedFolders;
     // Where batch mode reports a failed item or parameter (stderr unless replaced).
     std::function<void(const std::string& line)> OnBatchMessage;
     void ReportBatchMessage(const std::string& line) const;

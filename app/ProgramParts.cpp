@@ -205,6 +205,13 @@ void RunBatchProcess(const TProgramParts& parts, TKeyValueArrayObj& keyValues, c
     // A batch run may have no desktop session of its own, so opening may fail; the script is told.
     for (const std::string& path : result.OpenFailed)
         program.ReportBatchMessage(path + ": not opened (no application could open it)");
+    // A named folder whose files the run left out, each as binary, found nothing to convert.
+    for (const TKVTProgObj::TBatchSearchedFolder& folder : program.BatchSearchedFolders) {
+        const auto first = std::lower_bound(result.LeftOut.begin(), result.LeftOut.end(), int32_t(folder.First));
+        const auto end = std::lower_bound(first, result.LeftOut.end(), int32_t(folder.End));
+        if (size_t(end - first) == folder.End - folder.First)
+            program.ReportBatchMessage(folder.NothingFound);
+    }
     program.BatchExitCode = std::max(program.BatchExitCode, ExitCodeOfRun(result));
 }
 

@@ -57,4 +57,20 @@ rc=0
 runeshift: of/filtered: no file was found (filter-ext=csv-xml filter-name=*)
 rc=0
    u  \n   h  \r  \n" "$got"
+
+# A folder whose files are all binary gives nothing to convert, which the run finds only as it reads
+# them: it is said as an empty search is, naming the text filter; one with a text file beside its
+# binary one has nothing to say, and without the text filter each binary file fails.
+got=$( (mkdir -p $d/ob/binary $d/ob/mixed
+    printf 'p\0\1\2' >$d/ob/binary/a.dat; printf 'q\0\0\1' >$d/ob/binary/b.dat
+    printf 'p\0\1\2' >$d/ob/mixed/a.dat; printf 't\r\n' >$d/ob/mixed/t.txt
+    $r -batch $d/ob/binary $d/ob/mixed lb=lf; echo rc=$?
+    $r -batch $d/ob/binary filter-onlytextfiles=0 lb=lf 2>&1 | sort; echo rc=${PIPESTATUS[0]}
+    od -An -c $d/ob/mixed/t.txt $d/ob/binary/a.dat) 2>&1 | sed "s|$d/||g")
+expect "a folder of binary files alone says so" "runeshift: ob/binary: no file was found (filter-hiddenfiles=0 filter-onlytextfiles=1)
+rc=0
+runeshift: ob/binary/a.dat: Error - Processing Failed (binary file)
+runeshift: ob/binary/b.dat: Error - Processing Failed (binary file)
+rc=1
+   t  \n   p  \0 001 002" "$got"
 }
