@@ -166,6 +166,24 @@ std::optional<TFileIdentity> FileIdentityOf(const std::string& path, uint64_t* s
     return TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
 }
 
+namespace {
+
+    // The identity of the file at path, a link at its last step followed only by the rule of links in
+    // one walk (StatAlongLinks); nullopt with error set where there is none to take.
+    std::optional<TFileIdentity> FileIdentityAlongLinks(const std::string& path, int& error)
+    {
+        struct stat info
+        {
+        };
+        if (!StatAlongLinks(path, info)) {
+            error = errno != 0 ? errno : ENOENT;
+            return std::nullopt;
+        }
+        return TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
+    }
+
+} // namespace
+
 void TTargetClaims::AddSource(const TFileIdentity& source)
 {
     m_pendingSources.push_back({ source, 1 });
@@ -321,13 +339,7 @@ TWrittenFiles LookAfterWrite(const std::string& source, const std::string& targe
     // The source is looked at by the rule of links: a link it is named by is walked once more from
     // its own descriptor, never followed by its name through another user's link.
     if (source != target && lookAtSource) {
-        struct stat info
-        {
-        };
-        if (StatAlongLinks(source, info))
-            files.source = TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
-        else
-            files.sourceError = errno != 0 ? errno : ENOENT;
+        files.source = FileIdentityAlongLinks(source, files.sourceError);
     }
     files.sameFile = source == target || (files.source && files.target && *files.source == *files.target);
     return files;
@@ -987,14 +999,7 @@ namespace {
                 // since is named as refused, never followed to a file that is then named as the
                 // source.
                 int lookError = 0;
-                std::optional<TFileIdentity> now;
-                struct stat info
-                {
-                };
-                if (StatAlongLinks(source, info))
-                    now = TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
-                else
-                    lookError = errno != 0 ? errno : ENOENT;
+                const std::optional<TFileIdentity> now = FileIdentityAlongLinks(source, lookError);
                 if (!now && IsMissing(lookError)) {
                     result.failure = { itemFailSourceLook, lookError };
                 } else if (!now) {

@@ -33,8 +33,6 @@
 #include <charconv>
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace rs {
 
@@ -640,31 +638,17 @@ bool TSettingsObj::LoadNamedSettings(const std::string& path, std::string& why)
         why = S_ISDIR(info.st_mode) ? "a folder" : "no regular file";
         return false;
     }
-    const auto tooLarge = [&why] {
+    TUserFileRead read = ReadOpenFile(fd.Get(), kSettingsFileSizeLimit);
+    if (read.status == TUserFileReadStatus::TooLarge) {
         why = "larger than the " + std::to_string(kSettingsFileSizeLimit >> 20) + " MiB a settings file may have";
         return false;
-    };
-    if (static_cast<uint64_t>(info.st_size) > kSettingsFileSizeLimit)
-        return tooLarge();
-    // Read up to one byte past the limit: a file that grew since its look is refused as well.
-    std::string bytes;
-    std::vector<char> block(64 * 1024);
-    for (;;) {
-        const ssize_t got = ::read(fd.Get(), block.data(), block.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            why = FileErrorText(errno);
-            return false;
-        }
-        if (got == 0)
-            break;
-        bytes.append(block.data(), size_t(got));
-        if (bytes.size() > kSettingsFileSizeLimit)
-            return tooLarge();
+    }
+    if (read.status != TUserFileReadStatus::Read) {
+        why = FileErrorText(read.error != 0 ? read.error : EIO);
+        return false;
     }
     TConfigSaver document;
-    if (!document.ParseIniText(DecodeTextBytes(bytes, cpUTF8))) {
+    if (!document.ParseIniText(DecodeTextBytes(read.bytes, cpUTF8))) {
         why = "it holds no settings";
         return false;
     }

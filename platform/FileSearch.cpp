@@ -70,6 +70,17 @@ namespace {
 
     bool statOpen(int fd, struct statx& info) { return statAt(fd, "", AT_EMPTY_PATH, info); }
 
+    // The name a listing of its folder gives the entry path names: its last part, trailing slashes
+    // aside ("/" for the root).
+    std::string LastPartOf(const std::string& path)
+    {
+        std::string_view name(path);
+        while (name.size() > 1 && name.back() == '/')
+            name.remove_suffix(1);
+        const size_t slash = name.rfind('/');
+        return std::string(slash == std::string_view::npos || name.size() == 1 ? name : name.substr(slash + 1));
+    }
+
     uint64_t deviceOf(const struct statx& info) { return makedev(info.stx_dev_major, info.stx_dev_minor); }
 
     // Whether the permission bits of a file grant the running user reading, as the system weighs
@@ -266,11 +277,7 @@ bool GetSearchRec(const std::string& path, TSearchRec& rec, int* error)
             *error = ENOENT;
         return false;
     }
-    std::string_view name(path);
-    while (name.size() > 1 && name.back() == '/')
-        name.remove_suffix(1);
-    const size_t slash = name.rfind('/');
-    rec.Name = std::string(slash == std::string_view::npos || name.size() == 1 ? name : name.substr(slash + 1));
+    rec.Name = LastPartOf(path);
     struct statx info;
     if (!statEntry(AT_FDCWD, path.c_str(), false, info)) {
         if (error)
@@ -319,11 +326,7 @@ bool GetNamedSearchRec(const std::string& path, TSearchRec& rec, int* error, THe
             return nothing(errno);
         fillRecord(ownSeen ? own : target, &target, rec);
     }
-    std::string_view name(path);
-    while (name.size() > 1 && name.back() == '/')
-        name.remove_suffix(1);
-    const size_t slash = name.rfind('/');
-    rec.Name = std::string(slash == std::string_view::npos || name.size() == 1 ? name : name.substr(slash + 1));
+    rec.Name = LastPartOf(path);
     rec.IsHidden = !rec.Name.empty() && rec.Name[0] == '.';
     return true;
 }

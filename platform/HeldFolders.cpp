@@ -35,6 +35,17 @@ namespace {
         const TRunFileRules* rules = TRunFileRules::Current();
         return rules ? rules->Folders() : nullptr;
     }
+    // Lets go of what folders holds open (through the run's rules where they are the run's, so that
+    // its write group lets go too), so that an open that ran out of descriptors may be tried once
+    // more: whether anything was let go of.
+    bool LetGoOfHeld(THeldFolders* folders)
+    {
+        if (!folders)
+            return false;
+        const TRunFileRules* rules = TRunFileRules::Current();
+        return rules && rules->Folders() == folders ? rules->LetGoOfDescriptors() : folders->LetGoOfOpen() > 0;
+    }
+
     std::atomic<THeldStepHook> g_stepHook { nullptr };
     std::atomic<TFolderFlushCall> g_folderFlush { nullptr };
     std::atomic<TLookFailureHook> g_lookFailureHook { nullptr };
@@ -390,8 +401,6 @@ int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& fd, TWa
     }
 }
 
-THeldFolderRef HeldFolderOf(TFileDescriptor fd, std::string path) { return Opened(std::move(fd), std::move(path)); }
-
 THeldEntry HeldEndOf(const THeldFolderRef& start, TWayEnd&& way)
 {
     THeldEntry end;
@@ -424,14 +433,8 @@ int OpenNamed(
         folderPath = path;
         name = ".";
     }
-    const TRunFileRules* rules = TRunFileRules::Current();
     if (!folders)
-        folders = rules ? rules->Folders() : nullptr;
-    const auto letGo = [&] {
-        if (folders)
-            return rules && rules->Folders() == folders ? rules->LetGoOfDescriptors() : folders->LetGoOfOpen() > 0;
-        return false;
-    };
+        folders = RunFolders();
     for (int attempt = 0;; ++attempt) {
         errno = 0;
         // Without folders to hold it in, the folder is found from the root for this open alone.
@@ -440,7 +443,7 @@ int OpenNamed(
         int error = folder ? 0 : (errno != 0 ? errno : ENOENT);
         if (folder)
             error = OpenAlongLinks(folder->fd.Get(), name, flags, fd, way);
-        if ((error == EMFILE || error == ENFILE) && attempt == 0 && letGo())
+        if ((error == EMFILE || error == ENFILE) && attempt == 0 && LetGoOfHeld(folders))
             continue;
         if (at)
             *at = { folder, name };
@@ -669,12 +672,8 @@ THeldFolderRef THeldFolders::OpenWithRoom(const std::function<THeldFolderRef()>&
     // Out of descriptors all the same (the rest of the program took more than its share): every
     // folder held, and the run's write group's open files, are let go of, and the open tried once
     // more.
-    if (!held && (errno == EMFILE || errno == ENFILE)) {
-        const TRunFileRules* rules = TRunFileRules::Current();
-        const bool letGo = rules && rules->Folders() == this ? rules->LetGoOfDescriptors() : LetGoOfOpen() > 0;
-        if (letGo)
-            held = open();
-    }
+    if (!held && (errno == EMFILE || errno == ENFILE) && LetGoOfHeld(this))
+        held = open();
     return held;
 }
 
@@ -762,13 +761,9 @@ int HoldSourceWay(const std::string& path, TSourceWayEnd* end)
         return errno != 0 ? errno : ENOENT;
     // Out of descriptors on the way a link names, as any open of a run may be: what the run holds
     // is let go of and the way tried once more (the source's folder stays open for it).
-    const auto letGo = [run] {
-        const TRunFileRules* rules = TRunFileRules::Current();
-        return rules && rules->Folders() == run ? rules->LetGoOfDescriptors() : run->LetGoOfOpen() > 0;
-    };
     if (!end) {
         int error = LinkWayError(folder->fd.Get(), name);
-        if ((error == EMFILE || error == ENFILE) && letGo())
+        if ((error == EMFILE || error == ENFILE) && LetGoOfHeld(run))
             error = LinkWayError(folder->fd.Get(), name);
         return error;
     }
@@ -785,7 +780,7 @@ int HoldSourceWay(const std::string& path, TSourceWayEnd* end)
     TFileDescriptor endFile;
     TWayEnd way;
     int error = OpenAlongLinks(folder->fd.Get(), name, O_PATH, endFile, &way);
-    if ((error == EMFILE || error == ENFILE) && letGo())
+    if ((error == EMFILE || error == ENFILE) && LetGoOfHeld(run))
         error = OpenAlongLinks(folder->fd.Get(), name, O_PATH, endFile, &way);
     if (error == 0 && ::fstat(endFile.Get(), &info) != 0)
         error = errno;
@@ -959,12 +954,8 @@ bool StatAlongLinks(const std::string& path, struct stat& info)
         return false;
     TFileDescriptor end;
     int error = OpenAlongLinks(entry.Fd(), entry.name, O_PATH, end);
-    if (error == EMFILE || error == ENFILE) {
-        const TRunFileRules* rules = TRunFileRules::Current();
-        THeldFolders* run = RunFolders();
-        if (rules && rules->Folders() == run ? rules->LetGoOfDescriptors() : run && run->LetGoOfOpen() > 0)
-            error = OpenAlongLinks(entry.Fd(), entry.name, O_PATH, end);
-    }
+    if ((error == EMFILE || error == ENFILE) && LetGoOfHeld(RunFolders()))
+        error = OpenAlongLinks(entry.Fd(), entry.name, O_PATH, end);
     if (error == 0 && ::fstat(end.Get(), &info) != 0)
         error = errno;
     errno = error;

@@ -262,10 +262,6 @@ struct TWayEnd
 // lookup by name through the links again (the name is empty where it failed on the way to one).
 [[nodiscard]] int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& fd, TWayEnd* end = nullptr);
 
-// The open folder fd held as a THeldFolder with the identity it has now (a folder a way walked by
-// the rule of links ended in), named path; nullptr with errno set where it cannot be looked at.
-[[nodiscard]] THeldFolderRef HeldFolderOf(TFileDescriptor fd, std::string path);
-
 // The end of a way walked by OpenAlongLinks from the held folder start, as an entry: the end's own
 // name in the folder that holds it, start itself where the way came back into it. Its folder is
 // nullptr (errno set) where the folder the way ended in cannot be looked at.

@@ -532,19 +532,11 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
     // and comes back); the end of a way back into the held folder is named in the folder held.
     const bool throughLink = end.folder.IsOpen();
     if (!end.name.empty()) {
-        opening.end.name = end.name;
-        opening.end.folder = at.folder;
-    }
-    if (throughLink) {
-        std::string way
-            = end.folderPath.starts_with('/') ? end.folderPath : JoinedPath(at.folder->path, end.folderPath);
-        THeldFolderRef folder = HeldFolderOf(std::move(end.folder), std::move(way));
-        if (!folder) {
+        opening.end = HeldEndOf(at.folder, std::move(end));
+        if (!opening.end) {
             opening.fd.Reset();
             ThrowFileError("Cannot open file", path, errno);
         }
-        if (folder->device != at.folder->device || folder->inode != at.folder->inode)
-            opening.end.folder = std::move(folder);
     }
     opening.openedByName = opening.fd.IsOpen() && !throughLink;
     if (opening.openedByName)
@@ -933,22 +925,10 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
     if (const TLinkDecidedHook hook = g_linkDecidedHook.load())
         hook(path);
     // The end in the held folder is named there; one elsewhere in the folder the way ended in.
-    if (end.folder.IsOpen()) {
-        struct stat folder
-        {
-        };
-        if (::fstat(end.folder.Get(), &folder) != 0)
-            return Failure(TFileWriteStatus::CannotCreate, errno);
-        if (uint64_t(folder.st_dev) != look.at.folder->device || uint64_t(folder.st_ino) != look.at.folder->inode) {
-            std::string way
-                = end.folderPath.starts_with('/') ? end.folderPath : JoinedPath(look.at.folder->path, end.folderPath);
-            THeldFolderRef held = HeldFolderOf(std::move(end.folder), std::move(way));
-            if (!held)
-                return Failure(TFileWriteStatus::CannotCreate, errno);
-            look.at.folder = std::move(held);
-        }
-    }
-    look.at.name = end.name;
+    THeldEntry endAt = HeldEndOf(look.at.folder, std::move(end));
+    if (!endAt)
+        return Failure(TFileWriteStatus::CannotCreate, errno);
+    look.at = std::move(endAt);
     return {};
 }
 

@@ -660,10 +660,18 @@ TUserFileRead ReadInUserFolders(const std::string& path, uint64_t sizeLimit)
         }
         return read;
     }
+    TUserFileRead bytes = ReadOpenFile(fd.Get(), sizeLimit);
+    bytes.refusedLink = std::move(read.refusedLink);
+    return bytes;
+}
+
+TUserFileRead ReadOpenFile(int fd, uint64_t sizeLimit)
+{
+    TUserFileRead read;
     struct stat info
     {
     };
-    if (::fstat(fd.Get(), &info) != 0) {
+    if (::fstat(fd, &info) != 0) {
         read.error = errno;
         read.status = TUserFileReadStatus::Failed;
         return read;
@@ -678,7 +686,7 @@ TUserFileRead ReadInUserFolders(const std::string& path, uint64_t sizeLimit)
     read.bytes.assign(size_t(info.st_size), '\0');
     size_t done = 0;
     while (done < read.bytes.size()) {
-        const ssize_t got = ::pread(fd.Get(), read.bytes.data() + done, read.bytes.size() - done, off_t(done));
+        const ssize_t got = ::pread(fd, read.bytes.data() + done, read.bytes.size() - done, off_t(done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -117,6 +117,10 @@ struct TUserFileRead
 // at its name is not followed, and nothing is read. The file is opened without waiting, so a pipe in
 // its place never blocks, and its size is decided on the opened file.
 [[nodiscard]] TUserFileRead ReadInUserFolders(const std::string& path, uint64_t sizeLimit);
+// Reads the file open as fd, decided on what the descriptor is: Read (up to the size it has when
+// looked at, so a file that grows meanwhile is read only that far), TooLarge above sizeLimit, Missing
+// where it is no regular file, Failed with the error of the look or the read.
+[[nodiscard]] TUserFileRead ReadOpenFile(int fd, uint64_t sizeLimit);
 
 // The folder at path itself, opened (O_PATH) under the rule; not open when refused (refusedLink) or
 // missing (error).
