@@ -20,6 +20,8 @@ std::string FileErrorText(int error)
         return "the folder may not be read, so its new names could not be made durable";
     if (error == kErrorNoRegularFile)
         return "the file is no regular file";
+    if (error == kErrorSharedFolderFile)
+        return "the file is another user's file in a shared folder";
     return std::strerror(error);
 }
 
@@ -42,6 +44,8 @@ std::string WriteFailureText(const TFileFailure& failure, bool ofTarget)
             return "the target is read-only";
         if (failure.error == kErrorNoRegularFile)
             return "the target is no regular file";
+        if (failure.error == kErrorSharedFolderFile)
+            return "the target is another user's file in a shared folder";
         if (failure.error == EISDIR)
             return "the target is a folder";
         return "the target may not be written: " + reason;

@@ -28,6 +28,11 @@ inline constexpr int kErrorReadOnly = 0x10005;
 // The refusal to replace something that is there but is no regular file (a pipe, a device, a
 // socket): writing to it would feed a reader or a device rather than make a file.
 inline constexpr int kErrorNoRegularFile = 0x10006;
+// The refusal to write into or replace a file in a shared folder (sticky, and writable by others)
+// that belongs to neither the running user nor the folder's owner: anyone may make a name there, so
+// such a file may have been put in place for the result to land in, keeping its maker's owner and
+// mode (TargetPlantedInSharedFolder, platform/SafeFile.h).
+inline constexpr int kErrorSharedFolderFile = 0x10007;
 
 // The text of an error code, the system's errno values and the program's own codes alike: every
 // code that is shown to the user as text becomes text here.
@@ -37,7 +42,8 @@ inline constexpr int kErrorNoRegularFile = 0x10006;
 // step of its own (its folder, the new file, the rename).
 enum TReplacedPart : uint8_t {
     rpNone,
-    // The file may not be replaced: read-only, no regular file, a folder, no write permission.
+    // The file may not be replaced: read-only, no regular file, a folder, no write permission,
+    // another user's file in a shared folder.
     rpFile,
     // The list of its extended attributes, the value of one (TFileFailure::attribute names it), or
     // its inode flags, which the new file is to keep, could not be read.

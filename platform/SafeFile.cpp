@@ -6,6 +6,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileSearch.h"
 #include "platform/HeldFolders.h"
+#include "platform/LinkRule.h"
 #include "platform/NormalPaths.h"
 #include "platform/TemporaryFiles.h"
 
@@ -731,6 +732,15 @@ std::string TFileWriteResult::Message() const
     return error == 0 ? std::string() : WriteFailureText(Failure(), false);
 }
 
+bool TargetPlantedInSharedFolder(mode_t folderMode, uid_t folderOwner, uid_t fileOwner, uid_t user)
+{
+    // The system's own rule (fs.protected_regular) asks this of a folder everyone may write where it
+    // is set to 1, and also of one its group may write where set to 2. The stricter form is kept
+    // whatever the system's setting: a group of many users shares a folder as everyone does.
+    const bool shared = (folderMode & S_ISVTX) != 0 && (folderMode & (S_IWGRP | S_IWOTH)) != 0;
+    return shared && fileOwner != user && fileOwner != folderOwner;
+}
+
 TFileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
     return ReplaceFile(path, std::span(&bytes, 1));
@@ -810,7 +820,7 @@ TFileWriteResult TAtomicFileWriter::Open(const std::string& path)
     TTargetLook look;
     if (TFileWriteResult found = LookAtTarget(path, rules, look); !found)
         return found;
-    if (TFileWriteResult writable = MayReplace(look); !writable)
+    if (TFileWriteResult writable = MayReplace(look, rules); !writable)
         return writable;
     if (TFileWriteResult made = MakeTemporary(look, rules); !made)
         return made;
@@ -932,7 +942,7 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
     return {};
 }
 
-TFileWriteResult TAtomicFileWriter::MayReplace(const TTargetLook& look) const
+TFileWriteResult TAtomicFileWriter::MayReplace(const TTargetLook& look, const TRunFileRules& rules) const
 {
     if (!look.exists)
         return {};
@@ -941,6 +951,24 @@ TFileWriteResult TAtomicFileWriter::MayReplace(const TTargetLook& look) const
     // another file (the source of a target in a save folder) can say whose it is.
     if (!S_ISREG(info.st_mode))
         return Failure(TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : kErrorNoRegularFile, rpFile);
+    // A file another user may have put where the result goes, in a shared folder, would keep its
+    // maker's owner and mode and hand the result to its maker. The file the item reads is no such
+    // file: converted in place (by its name, where its link's way ended, or through a link at the
+    // target that leads to it) it gets its own content back. The folder is the one held, where the
+    // write goes (for a link followed, the folder its way ended in), looked at through its
+    // descriptor; the file's owner is that of the entry looked at there without following a link
+    // (or of the walk's end), the very look whose owner and mode the result would take over.
+    const std::optional<TRunFileRules::TFileId>& source = rules.Item().sourceId;
+    const bool isSource = look.replaced != nullptr
+        || (source && static_cast<uint64_t>(info.st_dev) == source->device
+            && static_cast<uint64_t>(info.st_ino) == source->inode);
+    if (!isSource) {
+        struct stat folder;
+        if (::fstat(look.at.Fd(), &folder) != 0)
+            return Failure(TFileWriteStatus::CannotCreate, errno);
+        if (TargetPlantedInSharedFolder(folder.st_mode, folder.st_uid, info.st_uid, RunningUser()))
+            return Failure(TFileWriteStatus::CannotCreate, kErrorSharedFolderFile, rpFile);
+    }
     // Read-only means no write permission, also for a user (such as root) whom the system would let
     // write anyway: the program's own refusal, named as such (kErrorReadOnly). The owner's own write
     // bit is all the system weighs for the owner, so only someone else's right to write needs

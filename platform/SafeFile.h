@@ -201,10 +201,23 @@ void ClearLastFileError();
 using TLinkDecidedHook = void (*)(const std::string& path);
 void SetLinkDecidedHookForTesting(TLinkDecidedHook hook);
 
+// Whether a file that is there is kept from the running user's writes as one another user may have
+// put in place for them, by the rule the kernel keeps where fs.protected_regular is on: in a folder
+// with the sticky bit that its group or everyone may write (as /tmp), anyone may make a name, but
+// only the name's owner, the folder's owner and a privileged user may take it away. A file there
+// that belongs to neither the running user nor the folder's owner may thus have been made before
+// the result was written, so that the result lands in it and keeps its maker's owner and mode,
+// handing the maker what it holds; it is neither written into nor replaced. A file of the folder's
+// owner is no such file: the owner may take any name there away anyway. Pure, of the folder's mode
+// and owner, the file's owner and the running (effective) user.
+[[nodiscard]] bool TargetPlantedInSharedFolder(mode_t folderMode, uid_t folderOwner, uid_t fileOwner, uid_t user);
+
 // Replaces the file (or creates it) with bytes: a temporary file in the target's folder is written,
 // flushed to disk and renamed over the target, keeping the target's permission bits. A target that
-// is not a regular file, or that may not be written (no write permission; kErrorReadOnly where it
-// grants it to no one), is refused with CannotCreate. A link to a file is followed (the file it
+// is not a regular file, that may not be written (no write permission; kErrorReadOnly where it
+// grants it to no one), or that another user may have put in place in a shared folder
+// (TargetPlantedInSharedFolder, kErrorSharedFolderFile; never the file the write's item reads, a
+// source converted in place) is refused with CannotCreate. A link to a file is followed (the file it
 // leads to gets the new content) unless the item's rules say otherwise
 // (TItemExpectations::linkTarget), and only by the rule of links, in one walk (OpenAlongLinks,
 // whose error a refused link fails with); a link whose end cannot be looked at for another reason
@@ -324,8 +337,9 @@ private:
     // which leads elsewhere), or refused (a source's link that no longer leads to the file read).
     [[nodiscard]] TFileWriteResult FollowLink(
         const std::string& path, const TRunFileRules& rules, TTargetLook& look) const;
-    // Refuses a target that exists but may not be replaced.
-    [[nodiscard]] TFileWriteResult MayReplace(const TTargetLook& look) const;
+    // Refuses a target that exists but may not be replaced; the item's source (rules) is never
+    // taken for a file another user put in place.
+    [[nodiscard]] TFileWriteResult MayReplace(const TTargetLook& look, const TRunFileRules& rules) const;
     // Makes the temporary file in the target's held folder.
     [[nodiscard]] TFileWriteResult MakeTemporary(const TTargetLook& look, const TRunFileRules& rules);
     // Reads the new file's identity and clock, and gives it the owner, group, attributes and mode of

@@ -3,9 +3,10 @@
 // (never "File not found"), a source that vanished is not found even where a result of the run took
 // over its number or went between the run's look and its read, on every road, a target that another
 // file of the same run was written to says so, what the file at a target refuses (read-only, no
-// regular file, attributes that cannot be read) is named as the target's where the target is not the
-// source, a target folder is an invalid name only where its name keeps it from being made, and a
-// file whose kept properties cannot be read names the read's error.
+// regular file, attributes that cannot be read, another user's file in a shared folder) is named as
+// the target's where the target is not the source, a target folder is an invalid name only where
+// its name keeps it from being made, and a file whose kept properties cannot be read names the
+// read's error.
 #include "app/KVLConversionDriver.h"
 
 #include "app/tests/ConversionTestRun.h"
@@ -171,12 +172,13 @@ namespace {
         return -1;
     }
 
-    // What the file at the target refuses (it is read-only, no regular file or a folder, or its
-    // attributes or inode flags, which the result is to keep, cannot be read) fails the file, in a
-    // window run and a batch run alike, and stays as it was. The reason stands beside the source:
-    // where the target is another file (a save folder's) it says that the target is meant, and in
-    // place it speaks of the file, as it always did. A read-only file is refused by the program's
-    // own rule, not by the system (which lets root write it).
+    // What the file at the target refuses (it is read-only, no regular file or a folder, another
+    // user's file in a shared folder, or its attributes or inode flags, which the result is to keep,
+    // cannot be read) fails the file, in a window run and a batch run alike, and stays as it was.
+    // The reason stands beside the source: where the target is another file (a save folder's) it
+    // says that the target is meant, and in place it speaks of the file, as it always did. A
+    // read-only file is refused by the program's own rule, not by the system (which lets root write
+    // it).
     TEST(ConversionReasons, WhatTheFileAtTheTargetRefusesIsNamedAsTheTargetsWhereItIsNotTheSource)
     {
         const struct
@@ -194,18 +196,25 @@ namespace {
                 "the target's attributes cannot be listed: Input/output error" },
             { "the inode flags unreadable", "Input/output error",
                 "the target's inode flags cannot be read: Input/output error" },
+            // Another user's file (mode 666) in a folder all may write, with the sticky bit, as
+            // /tmp: kept from root's result, which would become hers to read.
+            { "another user's file in a shared folder", nullptr,
+                "the target is another user's file in a shared folder" },
         };
         for (const auto& c : cases)
             for (const bool inPlace : { true, false })
                 for (const bool batch : { true, false }) {
                     if (inPlace && !c.inPlace)
                         continue;
+                    const std::string name = c.name;
+                    // The last case: where it cannot run, the test says so after the others ran.
+                    if (name == "another user's file in a shared folder" && ::geteuid() != 0)
+                        GTEST_SKIP() << "only root may give a file to another user";
                     SCOPED_TRACE(std::string(c.name) + (batch ? ", batch run" : ", window run")
                         + (inPlace ? ", in place" : ", over"));
                     TTempFolder folder("rs-reasons-target");
                     WriteBytes(folder / "in/a.txt", "x\r\n");
                     const std::string target = inPlace ? folder / "in/a.txt" : folder / "out/a.txt";
-                    const std::string name = c.name;
                     if (name == "a pipe") {
                         std::filesystem::create_directories(folder / "out");
                         ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
@@ -216,6 +225,11 @@ namespace {
                     }
                     if (name == "read-only") {
                         ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+                    }
+                    if (name == "another user's file in a shared folder") {
+                        ASSERT_EQ(::chmod((folder / "out").c_str(), 01777), 0);
+                        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+                        ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
                     }
                     TRun run;
                     run.list.AddFileOrFolder(folder / "in/a.txt", false);

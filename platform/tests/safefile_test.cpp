@@ -270,6 +270,118 @@ namespace {
         EXPECT_EQ(read(path("owned")), "new");
     }
 
+    // The rule against a file another user put in place in a shared folder, of the folder's mode and
+    // owner, the file's owner and the running user (1000 here unless named).
+    TEST(TargetPlantedInSharedFolder, RefusesOnlyAnotherUsersFileInAStickyFolderOthersMayWrite)
+    {
+        const struct
+        {
+            const char* name;
+            mode_t folderMode;
+            uid_t folderOwner;
+            uid_t fileOwner;
+            uid_t user;
+            bool refused;
+        } cases[] = {
+            { "as /tmp: a third user's file", 01777, 0, 2000, 1000, true },
+            { "as /tmp: a third user's file, the running user root", 01777, 0, 2000, 0, true },
+            { "as /tmp: the running user's own file", 01777, 0, 1000, 1000, false },
+            { "as /tmp: the folder owner's file", 01777, 0, 0, 1000, false },
+            { "a user's shared folder: her own file", 01777, 2000, 2000, 0, false },
+            { "a user's shared folder: a third user's file", 01777, 2000, 3000, 0, true },
+            { "sticky, only its group may write", 01770, 0, 2000, 1000, true },
+            { "sticky, everyone may write but not its group", 01707, 0, 2000, 1000, true },
+            { "sticky, only its owner may write", 01755, 0, 2000, 0, false },
+            { "not sticky, everyone may write", 0777, 0, 2000, 1000, false },
+            { "not sticky, its group may write", 0775, 0, 2000, 1000, false },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(TargetPlantedInSharedFolder(c.folderMode, c.folderOwner, c.fileOwner, c.user), c.refused);
+        }
+    }
+
+    // Root's result never lands in a file another user made beforehand in a shared sticky folder:
+    // such a file, and one root's link leads to there, is refused with its reason and stays as it
+    // was, owner, mode and bytes. Root's own file and the folder owner's there are written, a folder
+    // without the sticky bit keeps a file's owner and mode as before, and the file the item reads
+    // (a source converted in place) is written as any source in place.
+    TEST_F(SafeFileTest, AnotherUsersFileInASharedFolderIsNeitherWrittenIntoNorReplaced)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root can make files of other owners";
+        const std::string shared = path("shared");
+        const auto folder = [](const std::string& name, uid_t owner, mode_t mode) {
+            std::filesystem::remove_all(name);
+            ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
+            ASSERT_EQ(::chown(name.c_str(), owner, owner), 0);
+            ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+        };
+        const auto file = [](const std::string& name, uid_t owner) {
+            write(name, "hers");
+            ASSERT_EQ(::chown(name.c_str(), owner, owner), 0);
+            ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+        };
+        const auto unchanged = [](const std::string& name, uid_t owner, const char* bytes) {
+            struct stat info
+            {
+            };
+            ASSERT_EQ(::stat(name.c_str(), &info), 0);
+            EXPECT_EQ(info.st_uid, owner);
+            EXPECT_EQ(info.st_mode & 07777, 0666u);
+            EXPECT_EQ(read(name), bytes);
+        };
+        for (const bool unnamed : { true, false }) {
+            SetUnnamedTemporariesForTesting(unnamed);
+            SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+            folder(shared, 0, 01777);
+            file(shared + "/hers.txt", 65534);
+            const TFileWriteResult refused = WriteFileAtomically(shared + "/hers.txt", "root's");
+            EXPECT_EQ(refused.status, TFileWriteStatus::CannotCreate);
+            EXPECT_EQ(refused.error, kErrorSharedFolderFile) << refused.Message();
+            EXPECT_EQ(refused.part, rpFile);
+            EXPECT_EQ(refused.Message(), "the file is another user's file in a shared folder");
+            EXPECT_EQ(
+                WriteFailureText(refused.Failure(), true), "the target is another user's file in a shared folder");
+            unchanged(shared + "/hers.txt", 65534, "hers");
+            // Root's own link elsewhere leads to her file: the write would go where the way ends.
+            std::filesystem::remove(path("toHers"));
+            std::filesystem::create_symlink(shared + "/hers.txt", path("toHers"));
+            EXPECT_EQ(WriteFileAtomically(path("toHers"), "root's").error, kErrorSharedFolderFile);
+            unchanged(shared + "/hers.txt", 65534, "hers");
+            // The file a run's item reads is converted in place there, keeping its owner and mode.
+            {
+                struct stat source
+                {
+                };
+                ASSERT_EQ(::stat((shared + "/hers.txt").c_str(), &source), 0);
+                THeldFolders folders;
+                TRunFileRules rules(folders);
+                const TRunFileRulesScope scope(rules);
+                TRunFileRules::TItemExpectations expects = LinkOnlyTo(source);
+                expects.source = shared + "/hers.txt";
+                expects.sourceId = expects.linkTarget;
+                const TRunFileRules::TForItem item(rules, std::move(expects));
+                EXPECT_TRUE(WriteFileAtomically(shared + "/hers.txt", "converted"));
+            }
+            unchanged(shared + "/hers.txt", 65534, "converted");
+            file(shared + "/roots.txt", 0);
+            EXPECT_TRUE(WriteFileAtomically(shared + "/roots.txt", "root's"));
+            unchanged(shared + "/roots.txt", 0, "root's");
+            // A folder of a user's own, shared: her files there are hers to hand out.
+            folder(shared, 65534, 01777);
+            file(shared + "/owners.txt", 65534);
+            EXPECT_TRUE(WriteFileAtomically(shared + "/owners.txt", "root's"));
+            unchanged(shared + "/owners.txt", 65534, "root's");
+            folder(shared, 0, 0777);
+            file(shared + "/hers.txt", 65534);
+            EXPECT_TRUE(WriteFileAtomically(shared + "/hers.txt", "root's"));
+            unchanged(shared + "/hers.txt", 65534, "root's");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1);
+        }
+        SetUnnamedTemporariesForTesting(true);
+    }
+
     // Runs write in a child process as the given user, group and further groups; gives the errno of
     // a failed write, 0 for one that succeeded, or -1 when the child could not become that user.
     int WriteAs(uid_t user, gid_t group, std::vector<gid_t> groups, const std::function<int()>& write)
