@@ -43,9 +43,9 @@ namespace {
     QImage ResourcePicture(const std::string& name)
     {
         const QString wanted = QString::fromStdString(name);
-        QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories); // raw-lookup: the program's own resources
         while (it.hasNext()) {
-            const QFileInfo info(it.next());
+            const QFileInfo info(it.next()); // raw-lookup: the program's own resources
             if (info.fileName().compare(wanted, Qt::CaseInsensitive) == 0
                 || info.completeBaseName().compare(wanted, Qt::CaseInsensitive) == 0)
                 return QImage(info.filePath());

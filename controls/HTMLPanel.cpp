@@ -397,9 +397,9 @@ namespace {
         if (wanted.isEmpty())
             return {};
         for (const std::string& folder : HTMLPanelPictureFolders()) {
-            QDirIterator it(QString::fromStdString(folder), QDir::Files, QDirIterator::Subdirectories);
+            QDirIterator it(QString::fromStdString(folder), QDir::Files, QDirIterator::Subdirectories); // raw-lookup: the help's own pictures (the program's resources)
             while (it.hasNext()) {
-                const QFileInfo info(it.next());
+                const QFileInfo info(it.next()); // raw-lookup: the help's own pictures (the program's resources)
                 if (info.fileName().compare(wanted, Qt::CaseInsensitive) == 0
                     || info.completeBaseName().compare(wanted, Qt::CaseInsensitive) == 0)
                     return info.filePath();
@@ -490,7 +490,7 @@ namespace {
             const QString path = FindPicture(name);
             if (path.isEmpty())
                 return std::nullopt;
-            QImageReader reader(path);
+            QImageReader reader(path); // raw-lookup: the help's own pictures (the program's resources)
             QImage image = reader.read();
             // Content that is no picture draws nothing; the run goes on.
             if (image.isNull())

@@ -63,7 +63,7 @@ namespace {
 
     bool OpenRoot(TPlace& place)
     {
-        place.fd.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        place.fd.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)); // raw-lookup: the root, where the walk starts
         place.physical = "/";
         place.shown = "/";
         return place.fd.IsOpen();
@@ -430,7 +430,7 @@ namespace {
             if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
                 return kErrorReadOnly;
             if (!(info.st_uid == ::getuid() && (info.st_mode & S_IWUSR) != 0)
-                && ::faccessat(folder, target.name.c_str(), W_OK, 0) != 0)
+                && ::faccessat(folder, target.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
                 return errno;
         }
         // A file that replaces another is made for its maker alone and gets the old one's bits once
