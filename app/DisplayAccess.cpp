@@ -181,9 +181,11 @@ namespace {
         folders.removeDuplicates();
         QStringList names;
         for (const QString& folder : folders) {
-            const QDir dir(folder); // raw-lookup: the toolkit's own platform plugins, asked for their names
+            // raw-lookup: the toolkit's own platform plugins, asked for their names
+            const QDir dir(folder);
             for (const QString& file : dir.entryList({ QStringLiteral("*.so") }, QDir::Files)) {
-                const QPluginLoader plugin(dir.filePath(file)); // raw-lookup: the toolkit's own platform plugins, asked for their names
+                // raw-lookup: the toolkit's own platform plugins, asked for their names
+                const QPluginLoader plugin(dir.filePath(file));
                 const QJsonArray keys = plugin.metaData()
                                             .value(QLatin1String("MetaData"))
                                             .toObject()
@@ -213,7 +215,8 @@ namespace {
         }
         if (const QByteArray drm = qgetenv("QT_QPA_FB_DRM"); !drm.isEmpty() && drm != "0")
             return true;
-        const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); // raw-lookup: the display device the platform's options name
+        // raw-lookup: the display device the platform's options name
+        const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0)
             return false;
         fb_fix_screeninfo fixed {};

@@ -79,7 +79,8 @@ bool IsPrivateFolder(const std::string& folder)
     struct stat info
     {
     };
-    if (folder.empty() || ::lstat(folder.c_str(), &info) != 0) // raw-lookup: the instance lock's own runtime folder
+    // raw-lookup: the instance lock's own runtime folder
+    if (folder.empty() || ::lstat(folder.c_str(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
@@ -123,11 +124,13 @@ bool TInstanceManager::IsAnotherInstanceRunning()
 
     // The lock. Qt's lock file counts a lock as stale once its process is gone, so a crashed
     // first copy never blocks; a live holder keeps it with a native lock, so it is never taken away.
-    m_lock = std::make_unique<QLockFile>(ToQString(LockPath())); // raw-lookup: the instance lock
+    // raw-lookup: the instance lock
+    m_lock = std::make_unique<QLockFile>(ToQString(LockPath()));
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
         // What the lock file says (process, program, host) is nobody else's business either.
-        QFile::setPermissions(ToQString(LockPath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner); // raw-lookup: the instance lock
+        // raw-lookup: the instance lock
+        QFile::setPermissions(ToQString(LockPath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         // The first copy: a socket file left by a crashed copy is in the way and goes first.
         const QString path = ToQString(SocketPath());
         QLocalServer::removeServer(path);

@@ -43,9 +43,11 @@ namespace {
     QImage ResourcePicture(const std::string& name)
     {
         const QString wanted = QString::fromStdString(name);
-        QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories); // raw-lookup: the program's own resources
+        // raw-lookup: the program's own resources
+        QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            const QFileInfo info(it.next()); // raw-lookup: the program's own resources
+            // raw-lookup: the program's own resources
+            const QFileInfo info(it.next());
             if (info.fileName().compare(wanted, Qt::CaseInsensitive) == 0
                 || info.completeBaseName().compare(wanted, Qt::CaseInsensitive) == 0)
                 return QImage(info.filePath());

@@ -397,9 +397,11 @@ namespace {
         if (wanted.isEmpty())
             return {};
         for (const std::string& folder : HTMLPanelPictureFolders()) {
-            QDirIterator it(QString::fromStdString(folder), QDir::Files, QDirIterator::Subdirectories); // raw-lookup: the help's own pictures (the program's resources)
+            // raw-lookup: the help's own pictures (the program's resources)
+            QDirIterator it(QString::fromStdString(folder), QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
-                const QFileInfo info(it.next()); // raw-lookup: the help's own pictures (the program's resources)
+                // raw-lookup: the help's own pictures (the program's resources)
+                const QFileInfo info(it.next());
                 if (info.fileName().compare(wanted, Qt::CaseInsensitive) == 0
                     || info.completeBaseName().compare(wanted, Qt::CaseInsensitive) == 0)
                     return info.filePath();
@@ -490,7 +492,8 @@ namespace {
             const QString path = FindPicture(name);
             if (path.isEmpty())
                 return std::nullopt;
-            QImageReader reader(path); // raw-lookup: the help's own pictures (the program's resources)
+            // raw-lookup: the help's own pictures (the program's resources)
+            QImageReader reader(path);
             QImage image = reader.read();
             // Content that is no picture draws nothing; the run goes on.
             if (image.isNull())

@@ -437,7 +437,8 @@ namespace {
                                           pattern, QRegularExpression::UnanchoredWildcardConversion),
                     filter & QDir::CaseSensitive ? QRegularExpression::NoPatternOption
                                                  : QRegularExpression::CaseInsensitiveOption);
-            DIR* dir = ::opendir(folder.Path.c_str()); // raw-lookup: the chooser's own rows, shown beside the toolkit's; what is chosen is walked by the rule
+            // raw-lookup: the chooser's own rows, shown beside the toolkit's; what is chosen is walked by the rule
+            DIR* dir = ::opendir(folder.Path.c_str());
             if (dir == nullptr)
                 return;
             while (const dirent* item = ::readdir(dir)) {
@@ -448,7 +449,8 @@ namespace {
                 struct stat info
                 {
                 };
-                if (::fstatat(::dirfd(dir), item->d_name, &info, 0) != 0) // raw-lookup: the chooser's own rows, shown beside the toolkit's; what is chosen is walked by the rule
+                // raw-lookup: the chooser's own rows, shown beside the toolkit's; what is chosen is walked by the rule
+                if (::fstatat(::dirfd(dir), item->d_name, &info, 0) != 0)
                     continue;
                 TEntry entry;
                 entry.Name = name;
@@ -483,7 +485,8 @@ namespace {
                 struct stat target
                 {
                 };
-                if (::fstatat(dir, entry.Name.c_str(), &target, 0) != 0 || !S_ISREG(target.st_mode)) // raw-lookup: the chooser's own rows, shown beside the toolkit's; what is chosen is walked by the rule
+                // raw-lookup: the chooser's own rows, shown beside the toolkit's; what is chosen is walked by the rule
+                if (::fstatat(dir, entry.Name.c_str(), &target, 0) != 0 || !S_ISREG(target.st_mode))
                     return false;
             }
             if (patterns.empty() || (entry.Folder && (filter & QDir::AllDirs)))

@@ -136,7 +136,8 @@ namespace {
         // An unnamed file is named through /proc/self/fd, or, without /proc, through its descriptor,
         // which only a privileged process may link: any other then writes to a named temporary
         // from the start, as where the file system makes no unnamed files.
-        static const bool canName = ::access("/proc/self/fd", F_OK) == 0 || ::geteuid() == 0; // raw-lookup: whether the process's own descriptor folder is there
+        // raw-lookup: whether the process's own descriptor folder is there
+        static const bool canName = ::access("/proc/self/fd", F_OK) == 0 || ::geteuid() == 0;
         if (g_unnamedTemporaries.load() && canName)
             return TFileDescriptor(::openat(folder.fd.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
 #endif
@@ -157,8 +158,10 @@ namespace {
         std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", fd);
         // Linking through /proc needs no privilege; without /proc a privileged process links the
         // descriptor itself.
-        int linked = ::linkat(AT_FDCWD, opened, folder.fd.Get(), name.c_str(), AT_SYMLINK_FOLLOW); // raw-lookup: the process's own entry of the unnamed file it holds
-        if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) // raw-lookup: whether the process's own descriptor folder is there
+        // raw-lookup: the process's own entry of the unnamed file it holds
+        int linked = ::linkat(AT_FDCWD, opened, folder.fd.Get(), name.c_str(), AT_SYMLINK_FOLLOW);
+        // raw-lookup: whether the process's own descriptor folder is there
+        if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
             linked = ::linkat(fd, "", folder.fd.Get(), name.c_str(), AT_EMPTY_PATH);
         return linked == 0 ? 0 : errno;
     }

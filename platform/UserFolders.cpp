@@ -63,7 +63,8 @@ namespace {
 
     bool OpenRoot(TPlace& place)
     {
-        place.fd.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)); // raw-lookup: the root, where the walk starts
+        // raw-lookup: the root, where the walk starts
+        place.fd.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
         place.physical = "/";
         place.shown = "/";
         return place.fd.IsOpen();

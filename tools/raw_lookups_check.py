@@ -19,9 +19,10 @@ What counts as such a call:
 - the standard library's file streams and the std::filesystem calls that look at the file system.
 
 A place that may do so all the same (the walk itself, the program's own files: resources, help,
-fonts, the action lists, the instance lock; the display device; ...) carries its reason on the line
-of the call, as a comment:  // raw-lookup: <why this call may resolve a path itself>
-A marker keeps to its line whatever moves around it, and a merge carries it with the call.
+fonts, the action lists, the instance lock; the display device; ...) carries its reason in the comment
+right above the call (or on a line of the call itself):
+    // raw-lookup: <why this call may resolve a path itself>
+A marker keeps to its call whatever moves around it, formatting and merges carry it with the call.
 
 A member whose mending is under way in a file that others are changing is listed in
 tools/raw_lookups_pending.txt instead, so that the list, not their file, carries it: one line each,
@@ -313,13 +314,18 @@ def scan_text(path, text):
         if (line, what) in seen:
             continue
         seen.add((line, what))
-        # The marker stands on a line of the call itself: its first, or a later one where the call
-        # is broken over several lines (clang-format puts a trailing comment after the last).
+        # The marker stands in the comment just above the call (the lines of comment right before
+        # its first line), which formatting leaves where it is, or on a line of the call itself.
         paren = re.compile(r"[\w:<>\s]*\(").match(code, index)
         last = line_of(code, call_arguments(code, paren.end() - 1)[1]) if paren else line
         last = min(max(last, line), line + 8)
+        candidates = list(range(line, last + 1))
+        above = line - 1
+        while above >= 1 and raw_lines[above - 1].strip().startswith("//"):
+            candidates.append(above)
+            above -= 1
         marker = None
-        for number in range(line, last + 1):
+        for number in candidates:
             marker = MARKER.search(raw_lines[number - 1]) if number - 1 < len(raw_lines) else None
             if marker:
                 break
@@ -461,6 +467,13 @@ def self_test():
         if bool(found) != must_find:
             failures += 1
             print(f"self-test: {'missed' if must_find else 'wrongly found'}: {sample}", file=sys.stderr)
+    # A marker in the comment right above a call counts for it, and one above a line of code between
+    # does not.
+    found, _ = scan_text("sample.cpp", "// raw-lookup: the root\n// more words\nint fd = ::open(path, O_RDONLY);\n")
+    found2, _ = scan_text("sample.cpp", "// raw-lookup: the root\nint a = 0;\nint fd = ::open(path, O_RDONLY);\n")
+    if found or len(found2) != 1:
+        failures += 1
+        print("self-test: a marker above a call was judged wrongly", file=sys.stderr)
     # A marker at the end of a call broken over lines counts for it.
     found, _ = scan_text("sample.cpp", "int fd = ::open(path,\n    O_RDONLY); // raw-lookup: the root\n")
     if found:
@@ -490,9 +503,9 @@ def self_test():
             failures += 1
             print("self-test: the list of pending members was judged wrongly", file=sys.stderr)
     if failures:
-        print(f"self-test: {failures} of {len(SELF_TEST) + 4} samples judged wrongly", file=sys.stderr)
+        print(f"self-test: {failures} of {len(SELF_TEST) + 5} samples judged wrongly", file=sys.stderr)
         return 1
-    print(f"self-test: {len(SELF_TEST) + 4} samples judged as expected")
+    print(f"self-test: {len(SELF_TEST) + 5} samples judged as expected")
     return 0
 
 

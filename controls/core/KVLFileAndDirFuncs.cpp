@@ -41,8 +41,8 @@ namespace {
     // holds it by its own name, never through a link that took its place, and listed only while it
     // is the very folder its entry named: nothing below the start is looked up by its path again,
     // which would follow every link on the way. One folder of each level stays open meanwhile.
-    bool Count(
-        const TFileDescriptor& folder, const TFolderIdentity* expected, bool recursive, bool includeHidden, TTally& tally)
+    bool Count(const TFileDescriptor& folder, const TFolderIdentity* expected, bool recursive, bool includeHidden,
+        TTally& tally)
     {
         std::vector<TSearchRec> entries;
         TFolderIdentity identity;
