@@ -181,8 +181,10 @@ namespace {
         folders.removeDuplicates();
         QStringList names;
         for (const QString& folder : folders) {
+            // raw-lookup: the toolkit's own platform plugins, asked for their names
             const QDir dir(folder);
             for (const QString& file : dir.entryList({ QStringLiteral("*.so") }, QDir::Files)) {
+                // raw-lookup: the toolkit's own platform plugins, asked for their names
                 const QPluginLoader plugin(dir.filePath(file));
                 const QJsonArray keys = plugin.metaData()
                                             .value(QLatin1String("MetaData"))
@@ -213,6 +215,7 @@ namespace {
         }
         if (const QByteArray drm = qgetenv("QT_QPA_FB_DRM"); !drm.isEmpty() && drm != "0")
             return true;
+        // raw-lookup: the display device the platform's options name
         const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0)
             return false;

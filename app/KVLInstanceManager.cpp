@@ -79,6 +79,7 @@ bool IsPrivateFolder(const std::string& folder)
     struct stat info
     {
     };
+    // raw-lookup: the instance lock's own runtime folder
     if (folder.empty() || ::lstat(folder.c_str(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
@@ -123,10 +124,12 @@ bool TInstanceManager::IsAnotherInstanceRunning()
 
     // The lock. Qt's lock file counts a lock as stale once its process is gone, so a crashed
     // first copy never blocks; a live holder keeps it with a native lock, so it is never taken away.
+    // raw-lookup: the instance lock
     m_lock = std::make_unique<QLockFile>(ToQString(LockPath()));
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
         // What the lock file says (process, program, host) is nobody else's business either.
+        // raw-lookup: the instance lock
         QFile::setPermissions(ToQString(LockPath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         // The first copy: a socket file left by a crashed copy is in the way and goes first.
         const QString path = ToQString(SocketPath());

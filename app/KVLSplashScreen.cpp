@@ -43,8 +43,10 @@ namespace {
     QImage ResourcePicture(const std::string& name)
     {
         const QString wanted = QString::fromStdString(name);
+        // raw-lookup: the program's own resources
         QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
+            // raw-lookup: the program's own resources
             const QFileInfo info(it.next());
             if (info.fileName().compare(wanted, Qt::CaseInsensitive) == 0
                 || info.completeBaseName().compare(wanted, Qt::CaseInsensitive) == 0)

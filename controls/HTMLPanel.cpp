@@ -397,8 +397,10 @@ namespace {
         if (wanted.isEmpty())
             return {};
         for (const std::string& folder : HTMLPanelPictureFolders()) {
+            // raw-lookup: the help's own pictures (the program's resources)
             QDirIterator it(QString::fromStdString(folder), QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
+                // raw-lookup: the help's own pictures (the program's resources)
                 const QFileInfo info(it.next());
                 if (info.fileName().compare(wanted, Qt::CaseInsensitive) == 0
                     || info.completeBaseName().compare(wanted, Qt::CaseInsensitive) == 0)
@@ -490,6 +492,7 @@ namespace {
             const QString path = FindPicture(name);
             if (path.isEmpty())
                 return std::nullopt;
+            // raw-lookup: the help's own pictures (the program's resources)
             QImageReader reader(path);
             QImage image = reader.read();
             // Content that is no picture draws nothing; the run goes on.

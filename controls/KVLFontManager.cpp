@@ -205,6 +205,7 @@ int32_t TFontManager::AddFontFile(const std::string& path, int32_t mode, std::st
         return -1;
     };
     const QString qPath = QString::fromStdString(path);
+    // raw-lookup: a font file the program loads
     const QFileInfo info(qPath);
     if (!info.exists())
         return fail("The font file does not exist: " + path);
@@ -212,6 +213,7 @@ int32_t TFontManager::AddFontFile(const std::string& path, int32_t mode, std::st
         return fail("The font path is not a file: " + path);
     if (info.size() > kMaxFontFileSize)
         return fail("The font file is too large: " + path);
+    // raw-lookup: a font file the program loads
     const int id = QFontDatabase::addApplicationFont(qPath);
     if (id < 0)
         return fail("The file holds no font that can be used: " + path);

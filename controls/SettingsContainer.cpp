@@ -835,6 +835,7 @@ void TSettingsContainer::ListActionLists(TSettingsContainerActionListWrapper& wr
     const std::string suffix = "." + wrapper.FileExtension;
     std::vector<std::string> names;
     std::error_code error;
+    // raw-lookup: the action lists in the program's own folder
     for (std::filesystem::directory_iterator entry(ActionListFolder(wrapper), error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();

@@ -240,6 +240,7 @@ void TSettingsContainerSpr::NewActionList(int32_t controlId)
     const std::string path = folder + name + "." + wrapper->FileExtension;
     // Anything of that name, a link that leads nowhere included, is left as it is.
     std::error_code error;
+    // raw-lookup: the action lists in the program's own folder
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
     if (status.type() != std::filesystem::file_type::not_found) {
         ShowActionListMessage(error ? kActionListNotCreated : kActionListExists);
@@ -283,11 +284,13 @@ void TSettingsContainerSpr::DeleteActionList(int32_t controlId)
     if (path.empty())
         return;
     std::error_code error;
+    // raw-lookup: the action lists in the program's own folder
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
     if (status.type() == std::filesystem::file_type::not_found)
         return;
     // Only a list file or a link is removed; a folder of that name stays, as does a link's target.
     const bool removable = !error && (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status));
+    // raw-lookup: the action lists in the program's own folder
     if (!removable || !std::filesystem::remove(path, error) || error) {
         ShowActionListMessage(kActionListNotDeleted);
         return;

@@ -7,6 +7,7 @@
 // 1.063 KB whatever the C library's printf would make of it.
 #include "foundation/KVLBasic.h"
 #include "platform/Ascii.h"
+#include "platform/FileSearch.h"
 
 #include "platform/FormatSettings.h"
 #include "platform/Integers.h"
@@ -381,8 +382,8 @@ bool IsDirectory(std::string_view path)
     // The root keeps its only delimiter; everywhere else one trailing delimiter is dropped.
     if (path.size() > 1 && path.back() == '/')
         path.remove_suffix(1);
-    std::error_code error;
-    return std::filesystem::is_directory(std::filesystem::path(std::string(path)), error);
+    // The name comes from outside (the tree's root, a folder typed): it is walked by the rule of links.
+    return FolderExists(std::string(path));
 }
 
 // ---- The running program ----

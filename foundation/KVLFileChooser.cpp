@@ -17,7 +17,6 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -74,6 +73,10 @@ namespace {
     constexpr int kSizeColumn = 1;
     constexpr int kTypeColumn = 2;
     constexpr int kDateColumn = 3;
+
+    // The last part of a chosen path, as its question names it: taken from the text alone, which
+    // looks at nothing on the disk.
+    QString LastPartOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
     QString WrittenOut(const QString& text)
     {
@@ -1151,13 +1154,12 @@ void TFileChooser::accept()
     // Each name is looked at by the rule of links, as a typed one is: what another user's link leads
     // to is nothing to replace or open.
     if (acceptMode() == AcceptSave) {
-        const QFileInfo target(files.front());
         const TKind kind = KindOf(QFile::encodeName(files.front()).toStdString());
         if (testOption(DontConfirmOverwrite) || kind == kMissing || kind == kFolder) {
             QFileDialog::accept();
             return;
         }
-        if (!ConfirmReplace(target.fileName()))
+        if (!ConfirmReplace(LastPartOf(files.front())))
             return;
         setOption(DontConfirmOverwrite, true);
         QFileDialog::accept();
@@ -1167,7 +1169,7 @@ void TFileChooser::accept()
     if (fileMode() == ExistingFile || fileMode() == ExistingFiles)
         for (const QString& file : files)
             if (KindOf(QFile::encodeName(file).toStdString()) == kMissing) {
-                WarnNotFound(QFileInfo(file).fileName());
+                WarnNotFound(LastPartOf(file));
                 return;
             }
     QFileDialog::accept();

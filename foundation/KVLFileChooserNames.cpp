@@ -437,6 +437,7 @@ namespace {
                                           pattern, QRegularExpression::UnanchoredWildcardConversion),
                     filter & QDir::CaseSensitive ? QRegularExpression::NoPatternOption
                                                  : QRegularExpression::CaseInsensitiveOption);
+            // raw-lookup: the chooser's own rows, shown beside the toolkit's; what is chosen is walked by the rule
             DIR* dir = ::opendir(folder.Path.c_str());
             if (dir == nullptr)
                 return;
@@ -448,6 +449,7 @@ namespace {
                 struct stat info
                 {
                 };
+                // raw-lookup: the chooser's own rows, shown beside the toolkit's; what is chosen is walked by the rule
                 if (::fstatat(::dirfd(dir), item->d_name, &info, 0) != 0)
                     continue;
                 TEntry entry;
@@ -483,6 +485,7 @@ namespace {
                 struct stat target
                 {
                 };
+                // raw-lookup: the chooser's own rows, shown beside the toolkit's; what is chosen is walked by the rule
                 if (::fstatat(dir, entry.Name.c_str(), &target, 0) != 0 || !S_ISREG(target.st_mode))
                     return false;
             }

@@ -110,6 +110,7 @@ namespace {
     {
         TFileDescriptor written;
         if (opened[0] != '\0') {
+            // raw-lookup: the process's own entry of a descriptor it holds
             written.Reset(::open(opened, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
             if (!written.IsOpen())
                 return errno;
@@ -148,7 +149,7 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool ma
     const TAttributeGetHook get = g_getHook.load();
     if (!ReadSized(names, kListLimit, [&](char* data, size_t size) {
             return list    ? list(from, data, size)
-                : pathOnly ? ::listxattr(opened, data, size)
+                : pathOnly ? ::listxattr(opened, data, size) // raw-lookup: /proc/self/fd of a held descriptor
                            : ::flistxattr(from, data, size);
         })) {
         // A list that cannot be read may hold an access control list, which the new file must not
@@ -174,7 +175,7 @@ TAttributeCarry CarryExtendedAttributes(int from, bool pathOnly, int to, bool ma
         value.resize(value.capacity());
         if (!ReadSized(value, kValueLimit, [&](char* data, size_t size) {
                 return get     ? get(from, name, data, size)
-                    : pathOnly ? ::getxattr(opened, name, data, size)
+                    : pathOnly ? ::getxattr(opened, name, data, size) // raw-lookup: /proc/self/fd of a held descriptor
                                : ::fgetxattr(from, name, data, size);
             })) {
             error = errno;

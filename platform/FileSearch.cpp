@@ -400,6 +400,7 @@ bool NameHasNoLink(const std::string& path)
         from = slash + 1;
     }
     // Each name is looked at as it is, from the folder above it: no link is followed on the way.
+    // raw-lookup: the root, where the walk starts
     TFileDescriptor here(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     for (const std::string_view name : names) {
         if (!here.IsOpen())

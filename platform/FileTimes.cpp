@@ -1,6 +1,8 @@
 // File times as local date-times, the times of one path, and the locale's date and time formats.
 #include "platform/FileTimes.h"
 
+#include "platform/HeldFolders.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -51,8 +53,15 @@ TDateTime FileTimeToLocal(TFileTimeNs time)
 bool GetFileTimes(const std::string& path, TFileTimes& times)
 {
     times = {};
+    // The name comes from outside: it is walked by the rule of links, and what the walk ended in is
+    // looked at through its descriptor.
+    TFileDescriptor end;
+    if (const int refused = OpenNamed(path, O_PATH, end); refused != 0) {
+        errno = refused;
+        return false;
+    }
     struct statx info;
-    if (::statx(AT_FDCWD, path.c_str(), AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &info) == 0) {
+    if (::statx(end.Get(), "", AT_EMPTY_PATH | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &info) == 0) {
         times.LastWrite = toNs(info.stx_mtime);
         times.LastAccess = toNs(info.stx_atime);
         times.Creation = (info.stx_mask & STATX_BTIME) != 0 ? toNs(info.stx_btime) : 0;
@@ -61,7 +70,7 @@ bool GetFileTimes(const std::string& path, TFileTimes& times)
     if (errno != ENOSYS)
         return false;
     struct stat plain;
-    if (::stat(path.c_str(), &plain) != 0)
+    if (::fstat(end.Get(), &plain) != 0)
         return false;
     times.LastWrite = static_cast<TFileTimeNs>(plain.st_mtim.tv_sec) * kNanosecondsPerSecond + plain.st_mtim.tv_nsec;
     times.LastAccess = static_cast<TFileTimeNs>(plain.st_atim.tv_sec) * kNanosecondsPerSecond + plain.st_atim.tv_nsec;

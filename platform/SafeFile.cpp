@@ -137,6 +137,7 @@ namespace {
         // An unnamed file is named through /proc/self/fd, or, without /proc, through its descriptor,
         // which only a privileged process may link: any other then writes to a named temporary
         // from the start, as where the file system makes no unnamed files.
+        // raw-lookup: whether the process's own descriptor folder is there
         static const bool canName = ::access("/proc/self/fd", F_OK) == 0 || ::geteuid() == 0;
         if (g_unnamedTemporaries.load() && canName)
             return TFileDescriptor(::openat(folder.fd.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
@@ -158,7 +159,9 @@ namespace {
         std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", fd);
         // Linking through /proc needs no privilege; without /proc a privileged process links the
         // descriptor itself.
+        // raw-lookup: the process's own entry of the unnamed file it holds
         int linked = ::linkat(AT_FDCWD, opened, folder.fd.Get(), name.c_str(), AT_SYMLINK_FOLLOW);
+        // raw-lookup: whether the process's own descriptor folder is there
         if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
             linked = ::linkat(fd, "", folder.fd.Get(), name.c_str(), AT_EMPTY_PATH);
         return linked == 0 ? 0 : errno;
@@ -976,7 +979,7 @@ TFileWriteResult TAtomicFileWriter::MayReplace(const TTargetLook& look, const TR
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return Failure(TFileWriteStatus::CannotCreate, kErrorReadOnly, rpFile);
     if (!(info.st_uid == ProcessUser() && (info.st_mode & S_IWUSR) != 0)
-        && ::faccessat(look.at.Fd(), look.at.name.c_str(), W_OK, 0) != 0)
+        && ::faccessat(look.at.Fd(), look.at.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
         return Failure(TFileWriteStatus::CannotCreate, errno, rpFile);
     // Replacing a name, and renaming a named temporary file, take a name away: a folder that keeps
     // every name is refused before any temporary file is made in it.

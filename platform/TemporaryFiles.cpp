@@ -142,6 +142,7 @@ namespace {
         if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 2)
             return;
         const int top = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, kDescriptorsGrownAtStart) - 1);
+        // raw-lookup: the root, any descriptor will do
         const int any = ::open("/", O_PATH | O_CLOEXEC);
         if (any < 0)
             return;

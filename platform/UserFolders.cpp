@@ -63,6 +63,7 @@ namespace {
 
     bool OpenRoot(TPlace& place)
     {
+        // raw-lookup: the root, where the walk starts
         place.fd.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
         place.physical = "/";
         place.shown = "/";
@@ -430,7 +431,7 @@ namespace {
             if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
                 return kErrorReadOnly;
             if (!(info.st_uid == ::getuid() && (info.st_mode & S_IWUSR) != 0)
-                && ::faccessat(folder, target.name.c_str(), W_OK, 0) != 0)
+                && ::faccessat(folder, target.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
                 return errno;
         }
         // A file that replaces another is made for its maker alone and gets the old one's bits once

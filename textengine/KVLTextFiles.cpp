@@ -17,6 +17,7 @@
 #include "textengine/KVLTextFiles.h"
 
 #include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
 #include "platform/LargeBuffers.h"
 #include "platform/SafeFile.h"
 #include "platform/SingleByteCodePages.h"
@@ -31,6 +32,8 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace rs {
 
@@ -734,9 +737,8 @@ bool WriteTextFile(
         return false;
     // A byte-order mark belongs at the start of a file only, never after content already there.
     if (append && exists) {
-        std::error_code error;
-        const uintmax_t oldSize = std::filesystem::file_size(fileName, error);
-        if (error || oldSize > 0)
+        struct stat old;
+        if (LookAtNamed(fileName, old) != 0 || old.st_size > 0)
             writeBom = false;
     }
 

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace rs {
 
 namespace {
@@ -34,16 +37,18 @@ namespace {
         return static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
     }
 
-    // Counts one folder. The start folder is a name from outside, which may itself be a link the user
-    // chose: it is listed by the rule of links. Below it, a folder is listed only when it is still the
-    // one its entry named (not swapped for a link meanwhile).
-    bool Count(
-        const std::string& folder, const TFolderIdentity* expected, bool recursive, bool includeHidden, TTally& tally)
+    // Counts one folder, open for reading as folder. Each subfolder is opened from the folder that
+    // holds it by its own name, never through a link that took its place, and listed only while it
+    // is the very folder its entry named: nothing below the start is looked up by its path again,
+    // which would follow every link on the way. One folder of each level stays open meanwhile.
+    bool Count(const TFileDescriptor& folder, const TFolderIdentity* expected, bool recursive, bool includeHidden,
+        TTally& tally)
     {
         std::vector<TSearchRec> entries;
         TFolderIdentity identity;
-        if (expected ? !ListFolder(folder, false, expected, entries, identity)
-                     : !ListNamedFolder(folder, entries, identity))
+        // The listing takes over a descriptor of its own; this one stays for the subfolders.
+        TFileDescriptor listed(::fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0));
+        if (!listed.IsOpen() || !ListOpenFolder(std::move(listed), expected, entries, identity))
             return false;
         bool hasSubDirs = false;
         int32_t deepest = 0;
@@ -63,7 +68,9 @@ namespace {
                 continue;
             TTally sub;
             const TFolderIdentity subIdentity { entry.Device, entry.Inode };
-            if (Count(ChildPath(folder, entry.Name), &subIdentity, true, includeHidden, sub)) {
+            const TFileDescriptor subFolder(
+                ::openat(folder.Get(), entry.Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (subFolder.IsOpen() && Count(subFolder, &subIdentity, true, includeHidden, sub)) {
                 tally.files += sub.files;
                 tally.folders += sub.folders;
                 tally.size += sub.size;
@@ -72,6 +79,18 @@ namespace {
         }
         tally.depth = hasSubDirs ? deepest + 1 : 0;
         return true;
+    }
+
+    // Counts the folder named from outside, which may itself be a link the user chose: it is opened
+    // by the rule of links, in one walk, and counted from the descriptor that walk ends in.
+    bool CountNamed(const std::string& folder, bool recursive, bool includeHidden, TTally& tally)
+    {
+        TFileDescriptor end;
+        struct stat info;
+        if (OpenNamed(folder, O_PATH, end) != 0 || ::fstat(end.Get(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return false;
+        const TFileDescriptor opened(::openat(end.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return opened.IsOpen() && Count(opened, nullptr, recursive, includeHidden, tally);
     }
 
 } // namespace
@@ -126,7 +145,7 @@ bool GetFolderInfo(const std::string& folder, int32_t& fileCount, int32_t& folde
     if (!FolderExists(folder))
         return false;
     TTally tally;
-    Count(folder, nullptr, recursive, includeHidden, tally);
+    CountNamed(folder, recursive, includeHidden, tally);
     fileCount = Saturated(tally.files);
     folderCount = Saturated(tally.folders);
     totalSize = tally.size;
@@ -146,7 +165,7 @@ bool GetFolderInfoEx(const std::string& folder, int32_t& fileCount, int32_t& fil
     if (!FolderExists(folder))
         return false;
     TTally tally;
-    Count(folder, nullptr, true, includeHidden, tally);
+    CountNamed(folder, true, includeHidden, tally);
     fileCount = Saturated(tally.files);
     fileCountDirect = Saturated(tally.filesDirect);
     folderCount = Saturated(tally.folders);

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace rs {
@@ -138,6 +139,14 @@ namespace {
         const TInfo throughLink = InfoEx(root / "out", false);
         EXPECT_TRUE(throughLink.ok);
         EXPECT_EQ(throughLink.files, 1);
+        // Below a chosen link, each subfolder is opened from the folder above it: the tree counts as
+        // it does by its own path.
+        testing::TTempFolder elsewhere;
+        fs::create_directory_symlink(root.path(), elsewhere / "tree");
+        const TInfo belowLink = InfoEx(elsewhere / "tree", false);
+        EXPECT_TRUE(belowLink.ok);
+        EXPECT_EQ(std::tie(belowLink.files, belowLink.folders, belowLink.size, belowLink.depth),
+            std::tie(r.files, r.folders, r.size, r.depth));
     }
 
     TEST(FileAndDirFuncs, SubfolderListKeepsHiddenFoldersThatHaveSubDirsIgnores)
