@@ -123,10 +123,11 @@ void TFileFinderObj::walk(const std::string& startFolder)
             frame.entries.clear();
             error = kErrorFolderReplaced;
         }
+        // The start folder is named as the user named it, as where its first look failed.
         if (listed)
             entered.insert(identity);
         else
-            skip(frame.folder, fsFolderNotListed, FileErrorText(error));
+            skip(expected == nullptr ? StartFolder : frame.folder, fsFolderNotListed, FileErrorText(error));
         stack.push_back(std::move(frame));
         return true;
     };

@@ -7,6 +7,7 @@
 #include "platform/HeldFolders.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -21,6 +22,8 @@
 namespace rs {
 
 namespace {
+
+    std::atomic<TListingEntryHook> g_listingEntryHook { nullptr };
 
     constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
@@ -247,11 +250,13 @@ bool ListOpenFolder(TFileDescriptor folder, const TFolderIdentity* expected, std
         TSearchRec rec;
         rec.Name = name;
         struct statx info;
+        if (const TListingEntryHook hook = g_listingEntryHook.load())
+            hook(fd, entry->d_name);
         if (!statEntry(fd, entry->d_name, false, info)) {
-            // Gone since readdir: nothing to convert. An entry that cannot be looked at for another
-            // reason (a folder the user may read but not search) keeps it, to be named.
-            if (!NothingThere(errno))
-                rec.LookError = errno;
+            // An entry that cannot be looked at keeps the reason, to be named: one gone since
+            // readdir (the user may have meant it, and the search cannot tell) as much as one that
+            // cannot be looked at for another reason (a folder the user may read but not search).
+            rec.LookError = errno;
             rec.IsHidden = name[0] == '.';
             entries.push_back(std::move(rec));
             continue;
@@ -259,6 +264,11 @@ bool ListOpenFolder(TFileDescriptor folder, const TFolderIdentity* expected, std
         recordEntry(fd, entry->d_name, info, rec);
         entries.push_back(std::move(rec));
     }
+    // The C library reads a folder removed while it is open (whose listing the system answers with
+    // ENOENT) as one that ends: a folder that lost its last name meanwhile is gone, not empty.
+    struct stat after;
+    if (reason == 0)
+        reason = ::fstat(::dirfd(dir), &after) != 0 ? errno : after.st_nlink == 0 ? ENOENT : 0;
     ::closedir(dir);
     if (reason != 0) {
         entries.clear();
@@ -266,6 +276,8 @@ bool ListOpenFolder(TFileDescriptor folder, const TFolderIdentity* expected, std
     }
     return true;
 }
+
+void SetListingEntryHookForTesting(TListingEntryHook hook) { g_listingEntryHook.store(hook); }
 
 bool GetSearchRec(const std::string& path, TSearchRec& rec, int* error)
 {

@@ -50,8 +50,8 @@ struct TSearchRec
     bool MayBeRead = false;
     // The errno of a look at the entry (or at what its link leads to) that failed for another reason
     // than that nothing is there: no permission to search its folder, an input/output error, a file
-    // system whose process has gone. Kind is srOther then; 0 for an entry looked at, a dangling link
-    // and an entry gone since the folder was read.
+    // system whose process has gone; in a listing also ENOENT for an entry gone between the folder's
+    // read and its look. Kind is srOther then; 0 for an entry looked at and a dangling link.
     int LookError = 0;
 };
 
@@ -72,7 +72,8 @@ struct TFolderIdentity
 [[nodiscard]] bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentity* expected,
     std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error = nullptr);
 
-// The same for the folder open as folder (read access), which the listing takes over and closes.
+// The same for the folder open as folder (read access), which the listing takes over and closes. A
+// folder removed while it is listed is gone (ENOENT), never an empty one.
 [[nodiscard]] bool ListOpenFolder(TFileDescriptor folder, const TFolderIdentity* expected,
     std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error = nullptr);
 
@@ -83,6 +84,11 @@ struct TFolderIdentity
 // held (nullptr: the thread's run's, else found for this call alone).
 [[nodiscard]] bool ListNamedFolder(const std::string& folder, std::vector<TSearchRec>& entries,
     TFolderIdentity& identity, int* error = nullptr, THeldFolders* folders = nullptr);
+
+// For tests: while set, a listing calls hook with the folder's descriptor and an entry's name just
+// before it looks at the entry, as another program could change the folder then; nullptr removes it.
+using TListingEntryHook = void (*)(int folder, const char* name);
+void SetListingEntryHookForTesting(TListingEntryHook hook);
 
 // The local date-time in two-second steps of a file time, as TSearchRec.Time holds it.
 [[nodiscard]] TDateTime FileTimeToPackedLocal(TFileTimeNs time);

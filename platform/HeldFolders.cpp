@@ -6,6 +6,7 @@
 #include "platform/LinkRule.h"
 #include "platform/NormalPaths.h"
 #include "platform/RunFileRules.h"
+#include "platform/TemporaryFiles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -990,6 +991,10 @@ int DeleteHeldFile(const std::string& path)
     if (!entry)
         return errno;
     CallHeldStepHook(THeldStep::BeforeDelete, path);
+    // A source is deleted under the temporary files' lock, which ends the run instead where a stop
+    // signal came before (its clean-up's thread may not have had the processor yet): a stopped run
+    // deletes no source more.
+    const TTemporaryFilesLock lock;
     if (::unlinkat(entry.Fd(), entry.name.c_str(), 0) != 0)
         return errno;
     return 0;

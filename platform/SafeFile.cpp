@@ -1234,8 +1234,14 @@ int TAtomicFileWriter::TPending::TakeTargetName()
     if (NamedAsTarget() && descriptor.IsOpen() && folder) {
         CallHeldStepHook(THeldStep::BeforeRename, target);
         // The name is given only where no file has it: a file that took it since is replaced as
-        // any target, through a temporary name and the rename.
-        const int error = LinkUnnamed(descriptor.Get(), *folder, targetName);
+        // any target, through a temporary name and the rename. It is given under the list's lock,
+        // as every other name is, so that a stop signal received before it (whose clean-up's
+        // thread may not have run yet) ends the run here instead of naming one more result.
+        int error = 0;
+        {
+            const TTemporaryFilesLock lock;
+            error = LinkUnnamed(descriptor.Get(), *folder, targetName);
+        }
         if (error != EEXIST)
             return error;
         if (const int refused = NamesMayBeReplaced(*folder); refused != 0)

@@ -10,6 +10,7 @@
 #include "filelist/KVLFileFinderObjects.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -175,6 +177,36 @@ namespace {
             EXPECT_EQ(messages,
                 TStrArray { File("gone") + ": the folder cannot be listed (" + FileErrorText(byFile ? ENOTDIR : ENOENT)
                     + ")" });
+            EXPECT_EQ(ReadBytes(File("kept/k.txt")), "k\n");
+            std::filesystem::remove_all(files.path() / "gone");
+        }
+    }
+
+    // The same folder removed after the search opened it, while it lists it, is gone as well (the C
+    // library reads such a listing as one that ends), and an entry removed between the listing's read
+    // and its look is named with that reason: one event, one answer, whenever another program acts.
+    std::string g_goneWhileListed;
+    TEST_F(BatchProgram, AFolderOrFileRemovedWhileTheSearchListsItFailsTheRun)
+    {
+        for (const bool wholeFolder : { true, false }) {
+            SCOPED_TRACE(wholeFolder ? "the folder" : "a file in it");
+            std::filesystem::create_directories(files.path() / "gone");
+            std::filesystem::create_directories(files.path() / "kept");
+            WriteBytes(File("gone/g.txt"), "g\r\n");
+            WriteBytes(File("kept/k.txt"), "k\r\n");
+            g_goneWhileListed = wholeFolder ? File("gone") : File("gone/g.txt");
+            SetListingEntryHookForTesting([](int, const char* name) {
+                if (std::string(name) == "g.txt" && !g_goneWhileListed.empty())
+                    std::filesystem::remove_all(std::exchange(g_goneWhileListed, std::string()));
+            });
+            messages.clear();
+            const int32_t exitCode = Run({ "-batch", File("gone"), File("kept"), "lb=lf" });
+            SetListingEntryHookForTesting(nullptr);
+            EXPECT_EQ(exitCode, 1);
+            EXPECT_EQ(messages,
+                TStrArray { wholeFolder
+                        ? File("gone") + ": the folder cannot be listed (" + FileErrorText(ENOENT) + ")"
+                        : File("gone/g.txt") + ": cannot be looked at (" + FileErrorText(ENOENT) + ")" });
             EXPECT_EQ(ReadBytes(File("kept/k.txt")), "k\n");
             std::filesystem::remove_all(files.path() / "gone");
         }

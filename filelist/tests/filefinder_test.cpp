@@ -514,7 +514,8 @@ namespace {
             SetFinderStartHookForTesting(nullptr);
             EXPECT_EQ(searched, c.atListing);
             EXPECT_EQ(s_calls, c.atListing ? 0 : 1);
-            EXPECT_THAT(skipped, ElementsAre("0 " + s_start + (c.atListing ? "/ " : " ") + FileErrorText(c.error)));
+            // Named as the user named it, whichever look found it gone or replaced.
+            EXPECT_THAT(skipped, ElementsAre("0 " + s_start + " " + FileErrorText(c.error)));
             EXPECT_TRUE(finder.FoundFiles.empty());
         }
     }

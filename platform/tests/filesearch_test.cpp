@@ -132,6 +132,40 @@ namespace {
         EXPECT_EQ(error, ENOTDIR);
     }
 
+    // Another program removes what the listing is at: a folder removed after it was opened (whose
+    // listing the C library reads as one that ends) is gone, never empty; an entry removed between
+    // the folder's read and its look is named as gone, never passed over as if it had not been there.
+    std::string g_removeOnLook;
+    TEST(ListFolder, SaysThatAFolderOrAnEntryRemovedWhileListedIsGone)
+    {
+        testing::TTempFolder folder("rs-search");
+        fs::create_directory(folder / "gone");
+        std::vector<TSearchRec> entries;
+        TFolderIdentity identity;
+        int error = 0;
+        TFileDescriptor gone(::open((folder / "gone").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(gone.IsOpen());
+        ASSERT_EQ(::rmdir((folder / "gone").c_str()), 0);
+        EXPECT_FALSE(ListOpenFolder(std::move(gone), nullptr, entries, identity, &error));
+        EXPECT_EQ(error, ENOENT);
+
+        testing::WriteBytes(folder / "a.txt", "a");
+        testing::WriteBytes(folder / "b.txt", "b");
+        g_removeOnLook = "a.txt";
+        SetListingEntryHookForTesting([](int at, const char* name) {
+            if (name == g_removeOnLook)
+                (void)::unlinkat(at, name, 0);
+        });
+        const bool listed = ListFolder(folder.path(), false, nullptr, entries, identity, &error);
+        SetListingEntryHookForTesting(nullptr);
+        ASSERT_TRUE(listed);
+        ASSERT_NE(byName(entries, "a.txt"), nullptr);
+        EXPECT_EQ(byName(entries, "a.txt")->LookError, ENOENT);
+        ASSERT_NE(byName(entries, "b.txt"), nullptr);
+        EXPECT_EQ(byName(entries, "b.txt")->LookError, 0);
+        EXPECT_EQ(byName(entries, "b.txt")->Kind, srFile);
+    }
+
     // A look that finds nothing says so by ENOENT or ENOTDIR; a link whose end lies in a loop leads
     // nowhere, as a dangling one does.
     TEST(GetSearchRec, TellsWhyNothingWasFound)

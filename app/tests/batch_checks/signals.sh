@@ -112,5 +112,36 @@ else
     expect "a signal whose clean-up waits for the processor stops the run" "rc=143
 0
 unchanged" "$got"
+
+    # The same into a folder where every result takes a new name, with delfile=1: the new names are
+    # given and the sources deleted by steps of their own, and neither happens after the signal, for
+    # each of the three signals. The run renames nothing into the folder and deletes no source.
+    got=$(for s in TERM INT HUP; do
+            rm -rf $d/sg-hold $d/sgn && mkdir -p $d/sg-hold $d/sgn/in $d/sgn/out
+            mkfifo $d/sg-hold/reached $d/sg-hold/go
+            for i in 1 2 3; do printf 'n%d\r\n' $i >$d/sgn/in/n$i.txt; done
+            (cd $d/sgn/in && cksum *) >$d/sgn.sum
+            (RS_BATCH_HOLD=$d/sg-hold RS_BATCH_HOLD_CLEAN_UP=1 LD_PRELOAD=$(hold_preload) \
+                exec env --default-signal=TERM,INT,HUP "$r" -batch $d/sgn/in save-folder=$d/sgn/out delfile=1 \
+                lb=lf 2>$d/sgn.err) &
+            pid=$!
+            timeout 120 cat $d/sg-hold/reached >/dev/null
+            kill -$s $pid
+            timeout 120 sh -c 'echo go >"$1"' sh $d/sg-hold/go
+            wait $pid
+            echo rc=$?
+            cat $d/sgn.err
+            echo "results: $(find $d/sgn/out -type f | wc -l)"
+            (cd $d/sgn/in && cksum *) | cmp - $d/sgn.sum && echo sources unchanged
+        done)
+    expect "a signal whose clean-up waits names no new result and deletes no source" "rc=143
+results: 0
+sources unchanged
+rc=130
+results: 0
+sources unchanged
+rc=129
+results: 0
+sources unchanged" "$got"
 fi
 }
