@@ -770,18 +770,15 @@ TStrArray TSettingsObj::GetProfileFiles(bool programFolder, bool userFolder) con
 {
     TStrArray files;
     const std::string suffix = "." + m_progFileExtSettings;
+    // Listed from the folder that the rule of the user's folders opened, as a profile is read and
+    // written there: a settings folder that is another user's link lists nothing.
     const auto collect = [&](const std::string& folder) {
-        std::error_code error;
-        if (folder.empty() || !std::filesystem::is_directory(folder, error))
+        if (folder.empty())
             return;
-        for (auto it = std::filesystem::directory_iterator(folder, error);
-             !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-            const std::string name = it->path().filename().string();
-            std::error_code typeError;
-            if (name.size() > suffix.size() && name.ends_with(suffix) && name != m_startFileName
-                && it->is_regular_file(typeError))
-                files.push_back(it->path().string());
-        }
+        const std::string base = folder.ends_with('/') ? folder : folder + "/";
+        for (const std::string& name : ListUserFolderFiles(folder).names)
+            if (name.size() > suffix.size() && name.ends_with(suffix) && name != m_startFileName)
+                files.push_back(base + name);
     };
     if (userFolder)
         collect(UserDir());
@@ -942,9 +939,10 @@ void TSettingsObj::SaveLanguageClick(QObject*)
     // is reported like a file that could not be made.
     try {
         if (m_saveToAppDir) {
-            const std::string path = m_programDir + kLanguageFileName;
-            saved = !m_programDir.empty() && CreateParentFolders(path)
-                && WriteTextFile(content, path, cpUTF8, kWithoutBom, kReplaceFile);
+            // By the rule that profiles in the program's folder are written with.
+            saved = !m_programDir.empty()
+                && bool(WriteInUserFolders(
+                    m_programDir + kLanguageFileName, EncodeTextBytes(content, cpUTF8, kWithoutBom)));
         } else {
             saved = SaveUserConfigFile(ProgName, kLanguageFileName, content);
         }

@@ -4,10 +4,15 @@
 // of those files, which take outside text and so check every size before reading. The files lie in
 // folders that may belong to another user than the one running the program (root with a user's
 // HOME), so a link in any folder from the user's base folders down, or at a file's own name, is
-// followed only when it is the running user's own (platform/UserFolders.h).
+// followed only when it is the running user's own (platform/UserFolders.h). What is read or looked
+// at there keeps the same rule, and what the desktop reads from the system's folders the rule of
+// links of every name from outside (platform/FileSearch.h); either way only a regular file is opened,
+// looked at before and opened without waiting, so a pipe put in a desktop file's place never holds
+// the window.
 #include "app/SystemIntegration.h"
 
 #include "platform/Ascii.h"
+#include "platform/FileSearch.h"
 #include "platform/LinkRule.h"
 #include "platform/SafeFile.h"
 #include "platform/UserConfigDir.h"
@@ -20,7 +25,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fnmatch.h>
-#include <fstream>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -84,19 +88,71 @@ namespace {
     TStrArray DataDirs() { return SplitPaths(EnvOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share")); }
     TStrArray ConfigDirs() { return SplitPaths(EnvOr("XDG_CONFIG_DIRS", "/etc/xdg")); }
 
+    // Whether path lies below the user's own folders, where the rule the program's writes keep holds
+    // (platform/UserFolders.h: below them only the running user's own links); the system's data and
+    // configuration folders are read by the rule of links of every name from outside (root's and the
+    // running user's links are followed, others' not).
+    bool InUserFolders(const std::string& path) { return !UserFolderAnchorOf(path).empty(); }
+
+    // A desktop file that the desktop reads (globs, MIME packages, desktop entries, mimeapps.list),
+    // by the rule of the folder it lies in: only a regular file, looked at before it is opened and
+    // opened without waiting, so a pipe or a device in its place is never opened, and no larger than
+    // kMaxDesktopFileSize. A link the rule refuses is passed over as nothing there.
     bool ReadSmallFile(const std::string& path, std::string& content)
     {
-        std::error_code error;
-        if (!fs::is_regular_file(path, error))
+        content.clear();
+        TUserFileRead read;
+        if (InUserFolders(path)) {
+            read = ReadInUserFolders(path, kMaxDesktopFileSize);
+        } else {
+            TFileDescriptor fd;
+            struct stat info
+            {
+            };
+            if (OpenNamedForReading(path, fd, info) != 0 || !fd.IsOpen())
+                return false;
+            read = ReadOpenFile(fd.Get(), kMaxDesktopFileSize);
+        }
+        if (read.status != TUserFileReadStatus::Read)
             return false;
-        const std::uintmax_t size = fs::file_size(path, error);
-        if (error || size > kMaxDesktopFileSize)
+        content = std::move(read.bytes);
+        return true;
+    }
+
+    // Whether a regular file is at path by the same rule, looked at without opening it; modifiedNs
+    // gets its last write time.
+    bool RegularFileAt(const std::string& path, int64_t* modifiedNs = nullptr)
+    {
+        if (InUserFolders(path)) {
+            const TUserFileRead look = LookInUserFolders(path);
+            if (modifiedNs)
+                *modifiedNs = look.modifiedNs;
+            return look.status == TUserFileReadStatus::Read;
+        }
+        struct stat info
+        {
+        };
+        if (LookAtNamed(path, info) != 0 || !S_ISREG(info.st_mode))
             return false;
-        std::ifstream file(path, std::ios::binary);
-        content.assign(size_t(size), '\0');
-        file.read(content.data(), std::streamsize(size));
-        content.resize(size_t(file.gcount()));
-        return bool(file) || file.eof();
+        if (modifiedNs)
+            *modifiedNs = int64_t(info.st_mtim.tv_sec) * 1000000000 + int64_t(info.st_mtim.tv_nsec);
+        return true;
+    }
+
+    // The names of the regular files in a folder, listed from the descriptor of the folder that the
+    // same rule opened; nothing where the rule refuses the way to it.
+    TStrArray RegularFilesIn(const std::string& folder)
+    {
+        if (InUserFolders(folder))
+            return ListUserFolderFiles(folder).names;
+        TStrArray names;
+        std::vector<TSearchRec> entries;
+        TFolderIdentity identity;
+        if (ListNamedFolder(folder, entries, identity))
+            for (const TSearchRec& entry : entries)
+                if (entry.Kind == srFile && RegularFileAt(folder + "/" + entry.Name))
+                    names.push_back(entry.Name);
+        return names;
     }
 
     // True when the rule of the user's own links refuses the way to path (noting the link): every
@@ -529,16 +585,16 @@ namespace {
     // desktop takes them in as soon as the database is updated.
     bool PackagesAheadOfDatabase(const std::string& mimeFolder, TStrArray& packages)
     {
-        std::error_code error;
-        const auto built = fs::last_write_time(mimeFolder + "/globs2", error);
-        const bool hasDatabase = !error;
+        int64_t built = 0;
+        const bool hasDatabase = RegularFileAt(mimeFolder + "/globs2", &built);
         bool ahead = false;
-        for (const auto& entry : fs::directory_iterator(mimeFolder + "/packages", error)) {
-            std::error_code entryError;
-            if (entry.path().extension() != ".xml" || !entry.is_regular_file(entryError))
+        for (const std::string& name : RegularFilesIn(mimeFolder + "/packages")) {
+            const std::string path = mimeFolder + "/packages/" + name;
+            int64_t modified = 0;
+            if (name.size() <= 4 || !name.ends_with(".xml") || !RegularFileAt(path, &modified))
                 continue;
-            packages.push_back(entry.path().string());
-            if (!hasDatabase || entry.last_write_time(entryError) > built)
+            packages.push_back(path);
+            if (!hasDatabase || modified > built)
                 ahead = true;
         }
         std::sort(packages.begin(), packages.end());
@@ -619,9 +675,8 @@ namespace {
         TStrArray folders { DataHome() };
         for (const std::string& folder : DataDirs())
             folders.push_back(folder);
-        std::error_code error;
         for (const std::string& folder : folders)
-            if (const std::string path = folder + "/applications/" + id; fs::is_regular_file(path, error))
+            if (const std::string path = folder + "/applications/" + id; RegularFileAt(path))
                 return path;
         return {};
     }
@@ -657,8 +712,8 @@ namespace {
 
     std::string DesktopFolder()
     {
-        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        return desktop.isEmpty() ? Home() + "/Desktop" : desktop.toStdString();
+        const std::string desktop = UserDesktopDir();
+        return desktop.empty() ? Home() + "/Desktop" : desktop;
     }
 
     std::string LauncherText(const std::string& name, const std::string& exec, const std::string& workingFolder)
@@ -909,15 +964,16 @@ namespace {
         return AutostartFolder(allUsers) + "/" + NamePart(entryName) + ".desktop";
     }
 
-    // The program and the rest of the command of the desktop entry at path; False when there is none.
+    // The program and the rest of the command of the desktop entry at path, an entry of the kind this
+    // program writes, read by the rule its writes keep; False when there is none.
     bool EntryCommand(const std::string& path, std::string& program, std::string& parameters)
     {
         program.clear();
         parameters.clear();
-        std::string content;
-        if (!ReadSmallFile(path, content))
+        const TUserFileRead read = ReadInUserFolders(path, kMaxDesktopFileSize);
+        if (read.status != TUserFileReadStatus::Read)
             return false;
-        const TStrArray arguments = SplitDesktopExec(ReadDesktopEntryValue(content, "Desktop Entry", "Exec"));
+        const TStrArray arguments = SplitDesktopExec(ReadDesktopEntryValue(read.bytes, "Desktop Entry", "Exec"));
         if (arguments.empty())
             return false;
         program = arguments.front();
@@ -927,13 +983,12 @@ namespace {
     }
 
     // True when something is at path that is not an entry starting this program: another program's
-    // entry of the same name, or anything that cannot be read as an entry.
+    // entry of the same name, or anything that cannot be read as an entry (a pipe, a link that the
+    // rule does not follow, a file that fails to open). Looked at by the rule of the user's folders.
     bool SomeoneElsesEntryAt(const std::string& path, const std::string& programPath)
     {
-        struct stat info
-        {
-        };
-        if (::lstat(path.c_str(), &info) != 0)
+        const TUserFileTarget target = OpenUserFileTarget(path, false);
+        if (target.refusedLink.empty() && (target.allowed ? !target.exists : NothingThere(target.error)))
             return false;
         std::string program;
         std::string parameters;
@@ -1019,9 +1074,9 @@ bool CreateShortcut(const std::string& targetPath, const std::string& arguments,
 
 bool ShortcutExists(const std::string& entryName, int32_t location, const std::string& folder)
 {
+    // Looked at by the rule that writes it, without opening what is there.
     const std::string path = ShortcutPath(entryName, location, folder);
-    std::error_code error;
-    return !path.empty() && fs::is_regular_file(path, error);
+    return !path.empty() && LookInUserFolders(path).status == TUserFileReadStatus::Read;
 }
 
 bool DeleteShortcut(const std::string& entryName, int32_t location, const std::string& folder)

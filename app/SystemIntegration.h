@@ -24,7 +24,10 @@ inline const std::string kNoAssociation(1, '\0');
 // own name; a file elsewhere (the all-users autostart folder, a given folder) gets the same rule for
 // its folder and name, and above that a link is followed only when it is root's or the user's. No
 // mode is ever changed through a link. A call that meets any other link writes nothing, fails, and
-// leaves the link's path here until the next call on this thread.
+// leaves the link's path here until the next call on this thread. What they read or look at keeps
+// the same rule (in the system's data and configuration folders, the rule of links of every name
+// from outside): another user's link there reads as nothing there, and only a regular file is
+// opened, without waiting, so a pipe in a desktop file's place never blocks a call.
 [[nodiscard]] TStrArray RefusedLinkPaths();
 
 // Writes or removes the autostart entry; both texts must be non-empty. Only an entry that starts

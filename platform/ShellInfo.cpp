@@ -5,6 +5,7 @@
 #include "platform/ShellInfo.h"
 
 #include "platform/Ascii.h"
+#include "platform/UserFolders.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -106,7 +107,9 @@ std::string ExistingPathOrEmpty(const std::string& path)
 
 std::string DesktopFolder()
 {
-    return WithoutTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    // Read by the rule of the user's folders: the toolkit's own lookup opens user-dirs.dirs by its
+    // path and waits forever on a pipe put there.
+    return UserDesktopDir();
 }
 
 std::string HomeFolder()

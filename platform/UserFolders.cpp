@@ -7,6 +7,7 @@
 #include "platform/UserFolders.h"
 
 #include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
 #include "platform/FolderRemoval.h"
 #include "platform/HeldFolders.h"
 #include "platform/LinkRule.h"
@@ -14,8 +15,6 @@
 #include "platform/TemporaryFiles.h"
 #include "platform/UserConfigDir.h"
 
-#include <QStandardPaths>
-#include <QString>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -35,6 +34,13 @@ namespace {
     constexpr int kMaxTries = 16;
 
     std::atomic<TUserFolderCheckHook> g_checkHook { nullptr };
+    // Set while UserDesktopDir reads user-dirs.dirs, whose walk asks for the base folders again.
+    thread_local bool t_readingUserDirs = false;
+
+    int64_t ModifiedNs(const struct stat& info)
+    {
+        return int64_t(info.st_mtim.tv_sec) * 1000000000 + int64_t(info.st_mtim.tv_nsec);
+    }
     std::atomic<TUserFolderStepHook> g_stepHook { nullptr };
 
     void RunCheckHook()
@@ -480,8 +486,11 @@ std::string UserFolderAnchorOf(const std::string& path)
     std::vector<std::string> names = PathNames(Spelled(path));
     names.erase(std::find(names.begin(), names.end(), std::string("..")), names.end());
 
-    std::vector<std::string> bases { UserHomeDir(), UserConfigBaseDir(), UserDataBaseDir(),
-        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString() };
+    // The desktop folder is told by a file in the configuration folder, which is read by this rule in
+    // turn; for that read the desktop is no base (the configuration folder holds the file anyway).
+    std::vector<std::string> bases { UserHomeDir(), UserConfigBaseDir(), UserDataBaseDir() };
+    if (!t_readingUserDirs)
+        bases.push_back(UserDesktopDir());
     std::vector<std::string> best;
     bool found = false;
     for (const std::string& base : bases) {
@@ -517,6 +526,8 @@ TUserFileTarget OpenUserFileTarget(const std::string& path, bool createFolders)
             if (target.exists) {
                 target.device = uint64_t(walker.File().st_dev);
                 target.inode = uint64_t(walker.File().st_ino);
+                target.mode = uint32_t(walker.File().st_mode);
+                target.modifiedNs = ModifiedNs(walker.File());
             }
             target.folder = std::move(file.fd);
             target.folderPath = file.physical;
@@ -630,22 +641,38 @@ TUserFolderResult RemoveUserFolderTree(const std::string& path)
     return result;
 }
 
+namespace {
+
+    // The look that a read or a look at a file in the user's folders begins with: Read where a
+    // regular file is there, target then holding its folder, name and identity.
+    TUserFileRead LookAtUserFile(const std::string& path, TUserFileTarget& target)
+    {
+        TUserFileRead look;
+        target = OpenUserFileTarget(path, false);
+        look.refusedLink = target.refusedLink;
+        if (!target.refusedLink.empty()) {
+            look.status = TUserFileReadStatus::Refused;
+            return look;
+        }
+        if (!target.allowed) {
+            look.error = target.error;
+            look.status = NothingThere(target.error) ? TUserFileReadStatus::Missing : TUserFileReadStatus::Failed;
+            return look;
+        }
+        // A pipe waits for a writer when opened, a device may act on being opened: neither is.
+        if (!target.exists || !S_ISREG(target.mode))
+            return look;
+        look.status = TUserFileReadStatus::Read;
+        return look;
+    }
+
+} // namespace
+
 TUserFileRead ReadInUserFolders(const std::string& path, uint64_t sizeLimit)
 {
-    TUserFileRead read;
-    const TUserFileTarget target = OpenUserFileTarget(path, false);
-    read.refusedLink = target.refusedLink;
-    if (!target.refusedLink.empty()) {
-        read.status = TUserFileReadStatus::Refused;
-        return read;
-    }
-    if (!target.allowed) {
-        read.error = target.error;
-        read.status = target.error == ENOENT || target.error == ENOTDIR ? TUserFileReadStatus::Missing
-                                                                        : TUserFileReadStatus::Failed;
-        return read;
-    }
-    if (!target.exists)
+    TUserFileTarget target;
+    TUserFileRead read = LookAtUserFile(path, target);
+    if (read.status != TUserFileReadStatus::Read)
         return read;
     RunCheckHook();
     const TFileDescriptor fd(
@@ -661,9 +688,32 @@ TUserFileRead ReadInUserFolders(const std::string& path, uint64_t sizeLimit)
         }
         return read;
     }
+    // Only the file looked at is read: another that took its name meanwhile may be anything.
+    struct stat opened
+    {
+    };
+    if (::fstat(fd.Get(), &opened) != 0) {
+        read.error = errno;
+        read.status = TUserFileReadStatus::Failed;
+        return read;
+    }
+    if (uint64_t(opened.st_dev) != target.device || uint64_t(opened.st_ino) != target.inode
+        || (opened.st_mode & S_IFMT) != (target.mode & S_IFMT)) {
+        read.error = ESTALE;
+        read.status = TUserFileReadStatus::Failed;
+        return read;
+    }
     TUserFileRead bytes = ReadOpenFile(fd.Get(), sizeLimit);
     bytes.refusedLink = std::move(read.refusedLink);
     return bytes;
+}
+
+TUserFileRead LookInUserFolders(const std::string& path)
+{
+    TUserFileTarget target;
+    TUserFileRead look = LookAtUserFile(path, target);
+    look.modifiedNs = look.status == TUserFileReadStatus::Read ? target.modifiedNs : 0;
+    return look;
 }
 
 TUserFileRead ReadOpenFile(int fd, uint64_t sizeLimit)
@@ -702,6 +752,7 @@ TUserFileRead ReadOpenFile(int fd, uint64_t sizeLimit)
     }
     read.bytes.resize(done);
     read.status = TUserFileReadStatus::Read;
+    read.modifiedNs = ModifiedNs(info);
     return read;
 }
 
@@ -719,6 +770,88 @@ TUserFolder OpenUserFolder(const std::string& path)
     result.refusedLink = walker.refused;
     result.error = result.fd.IsOpen() ? 0 : walker.error;
     return result;
+}
+
+TUserFolderFiles ListUserFolderFiles(const std::string& path)
+{
+    TUserFolderFiles result;
+    std::string folder = Spelled(path);
+    while (folder.size() > 1 && folder.ends_with('/'))
+        folder.pop_back();
+    const std::vector<std::string> names = PathNames(folder);
+    TWalker walker(false);
+    TPlace place;
+    if (!walker.OpenFolder(names, AnchorDepthOf(folder, names.size()), place)) {
+        result.refusedLink = walker.refused;
+        result.error = walker.error;
+        return result;
+    }
+    // The walk's folder is opened for listing through its own descriptor, never by its path again.
+    TFileDescriptor listing(::openat(place.fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing.IsOpen()) {
+        result.error = errno;
+        return result;
+    }
+    std::vector<TSearchRec> entries;
+    TFolderIdentity identity;
+    if (!ListOpenFolder(std::move(listing), nullptr, entries, identity, &result.error))
+        return result;
+    for (const TSearchRec& entry : entries) {
+        bool regular = !entry.IsLink && entry.Kind == srFile;
+        if (entry.IsLink) {
+            // A link is judged by the rule from the listed folder, as a read of it would be.
+            TPlace from;
+            std::string name = entry.Name;
+            bool exists = false;
+            TWalker linkWalker(false);
+            regular = CopyPlace(place, from, false) && linkWalker.ReachFile(from, name, exists) && exists
+                && S_ISREG(linkWalker.File().st_mode);
+        }
+        if (regular)
+            result.names.push_back(entry.Name);
+    }
+    return result;
+}
+
+std::string DesktopDirOfUserDirs(std::string_view content, const std::string& home)
+{
+    // Lines such as XDG_DESKTOP_DIR="$HOME/Desktop"; the last one counts, as the desktop reads them.
+    constexpr std::string_view kKey = "XDG_DESKTOP_DIR=";
+    std::string desktop;
+    size_t start = 0;
+    while (start < content.size()) {
+        const size_t end = std::min(content.find('\n', start), content.size());
+        std::string_view line = content.substr(start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (!line.starts_with(kKey))
+            continue;
+        line.remove_prefix(kKey.size());
+        if (line.size() > 2 && line.front() == '"' && line.back() == '"')
+            line = line.substr(1, line.size() - 2);
+        std::string value = line.starts_with("$HOME") ? home + std::string(line.substr(5)) : std::string(line);
+        while (value.size() > 1 && value.ends_with('/'))
+            value.pop_back();
+        // Only an absolute folder names a place; anything else would be taken from the working folder.
+        desktop = value.starts_with('/') && value.find('\0') == std::string::npos ? std::move(value) : std::string();
+    }
+    return desktop;
+}
+
+std::string UserDesktopDir()
+{
+    const std::string home = UserHomeDir();
+    if (home.empty())
+        return {};
+    const std::string config = UserConfigBaseDir();
+    if (config.empty() || t_readingUserDirs)
+        return home + "/Desktop";
+    t_readingUserDirs = true;
+    const TUserFileRead read = ReadInUserFolders(config + "/user-dirs.dirs", 64 * 1024);
+    t_readingUserDirs = false;
+    const std::string named = read.status == TUserFileReadStatus::Read ? DesktopDirOfUserDirs(read.bytes, home) : "";
+    return named.empty() ? home + "/Desktop" : named;
 }
 
 void SetUserFolderCheckHookForTesting(TUserFolderCheckHook hook) { g_checkHook.store(hook); }

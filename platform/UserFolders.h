@@ -50,9 +50,12 @@ struct TUserFileTarget
     // file to the clean-up of a signal, never for reaching the file.
     std::string folderPath;
     bool exists = false;
-    // The file that is there, 0 when none is.
+    // The file that is there, 0 when none is: its identity and its type and permission bits as
+    // looked at through a descriptor of the entry itself, before anything opens it.
     uint64_t device = 0;
     uint64_t inode = 0;
+    uint32_t mode = 0;
+    int64_t modifiedNs = 0;
     // The folders made on the way, the outermost first; also when the way failed further down.
     std::vector<std::string> createdFolders;
 };
@@ -111,12 +114,20 @@ struct TUserFileRead
     std::string bytes;
     std::string refusedLink;
     int error = 0;
+    // The file's last write time in nanoseconds since 1970, where it was read or looked at.
+    int64_t modifiedNs = 0;
 };
 
 // Reads the file at path under the same rule as it is written: a link of another user on the way or
-// at its name is not followed, and nothing is read. The file is opened without waiting, so a pipe in
-// its place never blocks, and its size is decided on the opened file.
+// at its name is not followed, and nothing is read. Only a regular file is opened: what the name
+// leads to is looked at through a descriptor of the entry first, so a pipe or a device there is
+// never opened (it reads as missing); the open itself neither waits nor follows a link, and takes
+// only the very file looked at (Failed with ESTALE where another took its name meanwhile). Its size
+// is decided on the opened file.
 [[nodiscard]] TUserFileRead ReadInUserFolders(const std::string& path, uint64_t sizeLimit);
+// Looks at the file at path by the same rule without opening it: Read where a regular file is there
+// (nothing is read; modifiedNs is its time), else as ReadInUserFolders would answer.
+[[nodiscard]] TUserFileRead LookInUserFolders(const std::string& path);
 // Reads the file open as fd, decided on what the descriptor is: Read (up to the size it has when
 // looked at, so a file that grows meanwhile is read only that far), TooLarge above sizeLimit, Missing
 // where it is no regular file, Failed with the error of the look or the read.
@@ -131,6 +142,28 @@ struct TUserFolder
     int error = 0;
 };
 [[nodiscard]] TUserFolder OpenUserFolder(const std::string& path);
+
+// The names of the regular files in the folder at path: the folder is opened under the rule
+// (OpenUserFolder) and listed from that descriptor, so another user's link at it or on its way lists
+// nothing (refusedLink). A link among the entries counts where the rule follows it to a regular file;
+// pipes, devices and folders are left out, and nothing listed is opened. error: why the folder could
+// not be opened or listed (ENOENT where it is missing).
+struct TUserFolderFiles
+{
+    std::vector<std::string> names;
+    std::string refusedLink;
+    int error = 0;
+};
+[[nodiscard]] TUserFolderFiles ListUserFolderFiles(const std::string& path);
+
+// The user's desktop folder without a trailing "/": XDG_DESKTOP_DIR of user-dirs.dirs in the
+// configuration folder, read under the rule above (a pipe or another user's link there is passed
+// over, never waited on), else the home folder's "Desktop"; "" without a home folder.
+[[nodiscard]] std::string UserDesktopDir();
+// The desktop folder that a user-dirs.dirs text names (its last XDG_DESKTOP_DIR line, quoted or not,
+// "$HOME" at its start taken for home, trailing "/" dropped), "" where it names none or one that
+// is not absolute.
+[[nodiscard]] std::string DesktopDirOfUserDirs(std::string_view content, const std::string& home);
 
 // For tests: while set, hook runs each time a write, removal or read has opened its way and before it
 // uses the open folder, so that a test can swap a folder for a link at that moment. nullptr removes it.

@@ -349,6 +349,8 @@ namespace {
             WriteBytes(root.path() / "program" / name, "[settings]\r\n");
         WriteBytes(userDir + "a.rsx", "[settings]\r\n");
         fs::create_directories(root.path() / "program" / "folder.rsx");
+        // A pipe is no profile; the listing never opens it, so nothing waits for a writer.
+        ASSERT_EQ(::mkfifo((userDir + "pipe.rsx").c_str(), 0600), 0);
         EXPECT_EQ(settings.GetProfileNames(true, true), (TStrArray { "a", "b" }));
         EXPECT_EQ(settings.GetProfileFiles(true, true),
             (TStrArray { userDir + "a.rsx", (root.path() / "program" / "a.rsx").string(),
@@ -1102,6 +1104,36 @@ namespace {
                 EXPECT_TRUE(fs::exists(target / "Runeshift" / "work.rsx"));
                 EXPECT_TRUE(fs::exists(target / "Runeshift" / "lang.cfg"));
             }
+        }
+    }
+
+    // Run as root, the settings folder itself is another user's link to a folder of root's holding
+    // profiles: the list shows none of them, as loading and saving refuse that folder. Root's own
+    // link lists them; inside it, a profile that is another user's link is left out, root's own kept.
+    TEST_F(SettingsObject, ProfilesBehindAnotherUsersLinkAreNotListed)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a link to another user needs root";
+        const fs::path target = root.path() / "target";
+        fs::path link = userDir;
+        if (link.filename().empty())
+            link = link.parent_path();
+        for (const uid_t owner : { uid_t(65534), uid_t(0) }) {
+            SCOPED_TRACE(owner);
+            fs::remove_all(target);
+            fs::remove_all(link);
+            WriteBytes(target / "a.rsx", "[settings]\r\n");
+            WriteBytes(root.path() / "b.rsx", "[settings]\r\n");
+            for (const uid_t profileOwner : { uid_t(65534), uid_t(0) }) {
+                const fs::path profile = target / (profileOwner == 0 ? "c.rsx" : "d.rsx");
+                fs::create_symlink(root.path() / "b.rsx", profile);
+                ASSERT_EQ(::lchown(profile.c_str(), profileOwner, profileOwner), 0);
+            }
+            fs::create_directories(link.parent_path());
+            fs::create_directory_symlink(target, link);
+            ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+            EXPECT_EQ(settings.GetProfileNames(false, true), owner == 0 ? (TStrArray { "a", "c" }) : TStrArray {});
+            EXPECT_EQ(settings.LoadSettings("a", false), owner == 0);
         }
     }
 

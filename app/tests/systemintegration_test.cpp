@@ -4,16 +4,24 @@
 // gives it back; a failing step puts back what was written; the type keeps one name in every
 // language; links that are not the user's own are never written through; odd paths survive the Exec
 // quoting; the autostart entry leaves another program's entry of the same name alone; the
-// mimeapps.list editor keeps what it does not change. HOME and the XDG folders are temporary.
+// mimeapps.list editor keeps what it does not change; every desktop file is read by the rule of the
+// folder it lies in, a pipe in its place passed over without waiting and another user's link not
+// followed. HOME and the XDG folders are temporary.
 #include "app/SystemIntegration.h"
 #include "app/tests/XdgTestFolders.h"
 #include "testsupport/TestSupport.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace rs {
@@ -421,6 +429,198 @@ namespace {
                     for (const char* file : written)
                         EXPECT_FALSE(fs::exists(fs::symlink_status(Path(file)))) << file;
                 }
+            }
+        }
+    }
+
+    // What the desktop files below say when every read follows them: the extension's type, its
+    // default program, the desktop folder (user-dirs.dirs) and the autostart entry and launcher.
+    void WriteDesktopFiles(const std::function<std::string(const std::string&)>& path)
+    {
+        WriteBytes(path("data/mime/globs2"), "50:application/x-probe:*.rsx\n");
+        WriteBytes(path("config/mimeapps.list"), "[Default Applications]\napplication/x-probe=probe.desktop;\n");
+        WriteBytes(path("data/applications/probe.desktop"), "[Desktop Entry]\nExec=/x/probe %f\n");
+    }
+
+    // What a user sees of the desktop files, in one line: the type and default program of "rsx", the
+    // launcher's path, whether the autostart entry and the launcher are there.
+    std::string WhatTheDialogShows()
+    {
+        std::string parameters;
+        const std::string program = GetAssociatedApplication("rsx");
+        return DesktopMimeTypeOf("x.rsx") + " | " + (program == kNoAssociation ? "none" : program) + " | "
+            + ShortcutPath("Runeshift", 0, "") + " | "
+            + (GetAutostart("Runeshift", "/x/rs", false, parameters) ? "autostart" : "-") + " | "
+            + (ShortcutExists("Runeshift", 0, "") ? "launcher" : "-");
+    }
+
+    // Keeps a test from hanging where a read waits on a pipe that nobody opens for writing: once a
+    // generous window has passed without the test being done, the pipes are opened for writing, which
+    // lets a waiting open go on (it then reads nothing), and taken away, so that no later open waits
+    // again; the test is told.
+    class TPipeWatchdog
+    {
+    public:
+        explicit TPipeWatchdog(std::vector<std::string> pipes)
+            : m_pipes(std::move(pipes))
+            , m_thread([this] { Watch(); })
+        { }
+        ~TPipeWatchdog()
+        {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_done = true;
+            }
+            m_wake.notify_all();
+            m_thread.join();
+        }
+        TPipeWatchdog(const TPipeWatchdog&) = delete;
+        TPipeWatchdog& operator=(const TPipeWatchdog&) = delete;
+        [[nodiscard]] bool Fired() const { return m_fired.load(); }
+
+    private:
+        void Watch()
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_wake.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; }))
+                return;
+            m_fired = true;
+            for (const std::string& pipe : m_pipes) {
+                // Opens only where a reader waits; a pipe nobody reads gives ENXIO.
+                const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+                ::unlink(pipe.c_str());
+            }
+        }
+        std::vector<std::string> m_pipes;
+        std::mutex m_mutex;
+        std::condition_variable m_wake;
+        bool m_done = false;
+        std::atomic<bool> m_fired { false };
+        std::thread m_thread;
+    };
+
+    // A pipe in the place of any desktop file in the user's folders, or in a system data folder, is
+    // passed over as nothing there: the window never waits on it, and what the other files say still
+    // shows. A change that would have to read the pipe's file fails and leaves the pipe.
+    TEST_F(SystemIntegration, APipeInPlaceOfADesktopFileIsPassedOverWithoutWaiting)
+    {
+        TTempFolder system { "rs-systemdata" };
+        const std::string home = Path("");
+        const std::string base = "application/x-probe | /x/probe | " + home + "Desktop/runeshift.desktop";
+        struct TCase
+        {
+            std::string pipe;
+            std::string shown;
+            std::function<bool()> change; // a change that meets the pipe, nullptr where none does
+        };
+        const TCase cases[] = {
+            { Path("data/mime/globs2"), " | none | " + home + "Desktop/runeshift.desktop | - | -", nullptr },
+            { Path("data/mime/packages/probe.xml"), base + " | - | -", nullptr },
+            { system.path().string() + "/mime/globs2", base + " | - | -", nullptr },
+            { system.path().string() + "/applications/probe.desktop", base + " | - | -", nullptr },
+            { Path("config/mimeapps.list"),
+                "application/x-probe | none | " + home + "Desktop/runeshift.desktop | - | -",
+                [] { return AssociateFileType("rsx", "Runeshift Settings", "/x/rs", "", "", false); } },
+            { Path("data/applications/probe.desktop"),
+                "application/x-probe | none | " + home + "Desktop/runeshift.desktop | - | -", nullptr },
+            { Path("config/user-dirs.dirs"), base + " | - | -", nullptr },
+            { Path("config/autostart/runeshift.desktop"), base + " | - | -",
+                [] { return SetAutostart("Runeshift", "/x/rs", "", false, false); } },
+            { Path("Desktop/runeshift.desktop"), base + " | - | -",
+                [] { return CreateShortcut("/x/rs", "", "Runeshift", 0, ""); } },
+        };
+        ::setenv("XDG_DATA_DIRS", system.path().c_str(), 1);
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.pipe);
+            for (const char* folder : { "data", "config", "Desktop" })
+                fs::remove_all(Path(folder));
+            fs::remove_all(system.path() / "mime");
+            fs::remove_all(system.path() / "applications");
+            WriteDesktopFiles([this](const std::string& name) { return Path(name); });
+            fs::remove(c.pipe);
+            fs::create_directories(fs::path(c.pipe).parent_path());
+            ASSERT_EQ(::mkfifo(c.pipe.c_str(), 0666), 0);
+            const TPipeWatchdog watchdog({ c.pipe });
+            EXPECT_EQ(WhatTheDialogShows(), c.shown);
+            ASSERT_FALSE(watchdog.Fired()) << "a read waited on the pipe";
+            if (c.change) {
+                EXPECT_FALSE(c.change());
+                struct stat info
+                {
+                };
+                ASSERT_EQ(::lstat(c.pipe.c_str(), &info), 0);
+                EXPECT_TRUE(S_ISFIFO(info.st_mode));
+            }
+            EXPECT_FALSE(watchdog.Fired()) << "a read waited on the pipe";
+        }
+    }
+
+    // Run as root with another user's HOME, a desktop file that the program reads is that user's link
+    // to a file of root's: it is not followed, and reads as nothing there; root's own link is. In a
+    // system data folder (outside HOME) the same holds by the rule of links of every name from outside.
+    TEST_F(SystemIntegration, AnotherUsersLinkAtADesktopFileIsNotFollowedRootsIs)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a link to another user needs root";
+        TTempFolder system { "rs-systemdata" };
+        ::setenv("XDG_DATA_DIRS", system.path().c_str(), 1);
+        const std::string home = Path("");
+        const std::string launcher = home + "Desktop/runeshift.desktop";
+        const std::string kPackage
+            = "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+              "<mime-type type=\"application/x-linked\"><glob pattern=\"*.rsx\"/></mime-type>\n</mime-info>\n";
+        struct TCase
+        {
+            std::string link;
+            std::string content; // of root's file that the link leads to
+            std::string notFollowed; // what the dialog shows where the link is not followed
+            std::string followed;
+        };
+        const std::string base = "application/x-probe | /x/probe | " + launcher + " | - | -";
+        const TCase cases[] = {
+            { Path("data/mime/globs2"), "50:application/x-linked:*.rsx\n", " | none | " + launcher + " | - | -",
+                "application/x-linked | none | " + launcher + " | - | -" },
+            { system.path().string() + "/mime/globs2", "50:application/x-linked:*.rsx\n",
+                " | none | " + launcher + " | - | -", "application/x-linked | none | " + launcher + " | - | -" },
+            { Path("data/mime/packages/linked.xml"), kPackage, " | none | " + launcher + " | - | -",
+                "application/x-linked | none | " + launcher + " | - | -" },
+            { Path("config/mimeapps.list"), "[Default Applications]\napplication/x-probe=probe.desktop;\n",
+                "application/x-probe | none | " + launcher + " | - | -", base },
+            { Path("data/applications/probe.desktop"), "[Desktop Entry]\nExec=/x/linked %f\n",
+                "application/x-probe | none | " + launcher + " | - | -",
+                "application/x-probe | /x/linked | " + launcher + " | - | -" },
+            { system.path().string() + "/applications/probe.desktop", "[Desktop Entry]\nExec=/x/linked %f\n",
+                "application/x-probe | none | " + launcher + " | - | -",
+                "application/x-probe | /x/linked | " + launcher + " | - | -" },
+            { Path("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/elsewhere\"\n", base,
+                "application/x-probe | /x/probe | " + home + "elsewhere/runeshift.desktop | - | -" },
+            { Path("config/autostart/runeshift.desktop"), "[Desktop Entry]\nExec=\"/x/rs\"\n", base,
+                "application/x-probe | /x/probe | " + launcher + " | autostart | -" },
+            { launcher, "[Desktop Entry]\nExec=\"/x/rs\"\n", base,
+                "application/x-probe | /x/probe | " + launcher + " | - | launcher" },
+        };
+        for (const TCase& c : cases) {
+            for (const uid_t owner : { uid_t(65534), uid_t(0) }) {
+                SCOPED_TRACE(c.link + " a link of " + std::to_string(owner));
+                for (const char* folder : { "data", "config", "Desktop", "files" })
+                    fs::remove_all(Path(folder));
+                fs::remove_all(system.path() / "mime");
+                fs::remove_all(system.path() / "applications");
+                WriteDesktopFiles([this](const std::string& name) { return Path(name); });
+                // The type or program shown comes only from what the link leads to.
+                if (c.content.find("x-linked") != std::string::npos)
+                    fs::remove(Path("data/mime/globs2"));
+                if (c.content.find("/x/linked") != std::string::npos)
+                    fs::remove(Path("data/applications/probe.desktop"));
+                const std::string rootsFile = Path("files/roots");
+                WriteBytes(rootsFile, c.content);
+                fs::remove(c.link);
+                fs::create_directories(fs::path(c.link).parent_path());
+                fs::create_symlink(rootsFile, c.link);
+                ASSERT_EQ(::lchown(c.link.c_str(), owner, owner), 0);
+                EXPECT_EQ(WhatTheDialogShows(), owner == 0 ? c.followed : c.notFollowed);
             }
         }
     }

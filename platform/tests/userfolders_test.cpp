@@ -18,6 +18,7 @@
 #include "platform/NormalPaths.h"
 #include "platform/UserConfigDir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -323,6 +324,8 @@ namespace {
         EXPECT_TRUE(fs::is_symlink(Home() + "/.config/app"));
     }
 
+    std::string g_swapToPipe;
+
     // What the reads give for what is not a plain file of the right size: nothing, without waiting
     // on a pipe and without reading a file larger than the limit.
     TEST_F(UserFolders, ReadsTakeOnlyRegularFilesWithinTheLimit)
@@ -339,6 +342,67 @@ namespace {
         const TUserFileRead small = ReadInUserFolders(Home() + "/.config/small", 100);
         EXPECT_EQ(small.status, TUserFileReadStatus::Read);
         EXPECT_EQ(small.bytes, "small");
+        // A look answers the same without opening anything; a listing names only the regular files.
+        EXPECT_EQ(LookInUserFolders(Home() + "/.config/pipe").status, TUserFileReadStatus::Missing);
+        EXPECT_EQ(LookInUserFolders(Home() + "/.config/folder").status, TUserFileReadStatus::Missing);
+        const TUserFileRead look = LookInUserFolders(Home() + "/.config/small");
+        EXPECT_EQ(look.status, TUserFileReadStatus::Read);
+        EXPECT_EQ(look.bytes, "");
+        EXPECT_EQ(look.modifiedNs, small.modifiedNs);
+        EXPECT_GT(look.modifiedNs, 0);
+        TUserFolderFiles listed = ListUserFolderFiles(Home() + "/.config");
+        std::sort(listed.names.begin(), listed.names.end());
+        EXPECT_EQ(listed.names, (std::vector<std::string> { "large", "small" }));
+        EXPECT_EQ(ListUserFolderFiles(Home() + "/missing").error, ENOENT);
+    }
+
+    // The file swapped for a pipe after it was looked at and before it is opened: the open does not
+    // wait, and what it opened is not the file looked at, so nothing is read.
+    TEST_F(UserFolders, AFileSwappedForAPipeAfterTheLookIsNotRead)
+    {
+        const std::string file = Home() + "/.config/x.cfg";
+        WriteBytes(file, "mine");
+        g_swapToPipe = file;
+        SetUserFolderCheckHookForTesting([] {
+            fs::rename(g_swapToPipe, g_swapToPipe + ".held");
+            ASSERT_EQ(::mkfifo(g_swapToPipe.c_str(), 0600), 0);
+        });
+        const TUserFileRead read = ReadInUserFolders(file, 100);
+        SetUserFolderCheckHookForTesting(nullptr);
+        EXPECT_EQ(read.status, TUserFileReadStatus::Failed);
+        EXPECT_EQ(read.error, ESTALE);
+        EXPECT_EQ(read.bytes, "");
+    }
+
+    // The desktop folder is told by user-dirs.dirs, read by the rule: its last XDG_DESKTOP_DIR line,
+    // "$HOME" taken for the home folder; a relative value, a pipe in the file's place or another
+    // user's link there leave the home folder's "Desktop".
+    TEST_F(UserFolders, TheDesktopFolderComesFromUserDirsReadByTheRule)
+    {
+        const std::string dirs = Home() + "/.config/user-dirs.dirs";
+        EXPECT_EQ(UserDesktopDir(), Home() + "/Desktop");
+        WriteBytes(dirs,
+            "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/dl\"\nXDG_DESKTOP_DIR=\"/x/old/\"\n"
+            "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+        EXPECT_EQ(UserDesktopDir(), Home() + "/Schreibtisch");
+        WriteBytes(dirs, "XDG_DESKTOP_DIR=\"/x/desk/\"\n");
+        EXPECT_EQ(UserDesktopDir(), "/x/desk");
+        // The desktop folder is a base folder of the rule.
+        EXPECT_EQ(UserFolderAnchorOf("/x/desk/launcher"), "/x/desk");
+        WriteBytes(dirs, "XDG_DESKTOP_DIR=\"desk\"\n");
+        EXPECT_EQ(UserDesktopDir(), Home() + "/Desktop");
+        fs::remove(dirs);
+        ASSERT_EQ(::mkfifo(dirs.c_str(), 0600), 0);
+        EXPECT_EQ(UserDesktopDir(), Home() + "/Desktop");
+        if (::geteuid() != 0)
+            return;
+        fs::remove(dirs);
+        WriteBytes(Path("dirs"), "XDG_DESKTOP_DIR=\"/x/desk\"\n");
+        Link(Path("dirs"), dirs, kOtherUser);
+        EXPECT_EQ(UserDesktopDir(), Home() + "/Desktop");
+        fs::remove(dirs);
+        Link(Path("dirs"), dirs, 0);
+        EXPECT_EQ(UserDesktopDir(), "/x/desk");
     }
 
     // A write replaces the file's content and keeps its permission bits; a launcher gets its owner's
