@@ -28,4 +28,9 @@ class TKVTProgObj;
 void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted,
     const std::vector<std::pair<std::string, std::string>>& unreadable);
 
+// Before a batch run reads its settings files: the storage model takes what the batch keywords'
+// defaults say (every part kept, nothing opened or deleted), so that a settings file sets what it
+// holds and what it does not hold stays as the keywords' defaults say, as without a settings file.
+void SetBatchKeywordDefaults(TKVTProgObj& program);
+
 } // namespace rs

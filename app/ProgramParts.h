@@ -56,6 +56,11 @@ void SetUpProgramParts(const TProgramParts& parts, const TProgramPartLinks& link
 // keeps what it would change.
 void ApplyConverterSettings(const TSettingsContainerModel& options, TRewriterObj& converter);
 
+// Switches the conversion tabs on as a batch run's command line and settings files ask: without a
+// settings file both, with one each tab the file or a keyword of the tab switches on. True where a
+// tab is on, so that the run changes something.
+bool SwitchBatchTabs(const TKVTProgObj& program, TSettingsContainerModel& options);
+
 // The batch procedure once the command line filled the list and the storage model: switches the
 // tabs on as the command line and settings files ask, applies the keywords, converts, names every
 // failed or unopened item and raises the exit code to the run's.
