@@ -48,8 +48,8 @@ void SetUpProgramFileList(TFileListViewCore& list);
 // Tells the program object of the parts, in the order the main window always did: the list's columns
 // on the settings window's "general" page, the two option tabs (the converter follows their changes),
 // the storage, options and list sections of the settings, the information texts, the batch keywords
-// with their defaults, that a batch start reads no start settings, the batch handler (converting
-// through convert) and the program's identity.
+// with their defaults, that a batch start reads no start settings, the check that a batch run's options
+// switch a change on, the batch handler (converting through convert) and the program's identity.
 void SetUpProgramParts(const TProgramParts& parts, const TProgramPartLinks& links, const TBatchConversion& convert);
 
 // Copies the options' current choices into the converter; an inactive tab reads with detection and
