@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -45,6 +46,19 @@ namespace {
 
 } // namespace
 
+void SetBatchKeywordDefaults(TKVTProgObj& program)
+{
+    // The storage panel's own defaults (a copy named "<name>-1" beside its source) are the window's;
+    // the options and the list start as the keywords' defaults say already.
+    if (TSaveSettingsContainerModel* panel = program.SaveSettingsContainer()) {
+        panel->SetValFolder(KeepWord({}));
+        panel->SetValName(KeepWord({}));
+        panel->SetValFormat(KeepWord({}));
+        panel->SetOptOpenFileAfterCreating(false);
+        panel->SetOptDeleteOriginalFile(false);
+    }
+}
+
 void ProcessBatchKeywords(
     TKVTProgObj& program, TSortedParameters& sorted, const std::vector<std::pair<std::string, std::string>>& unreadable)
 {
@@ -54,6 +68,35 @@ void ProcessBatchKeywords(
     TStrArray keywordErrors = CheckBatchWords(sorted, program.BatchKeyValues());
     for (std::string& error : CheckBatchKeywords(sorted))
         keywordErrors.push_back(std::move(error));
+    // Without a settings file every keyword applies with its default; with one, only the keywords
+    // given override what the file set.
+    const bool fromFile = !sorted.SettingsFiles.empty();
+    const auto applies = [&](const char* key) { return !fromFile || sorted.WasGiven(key); };
+    const auto value = [&](const char* key) { return sorted.KeyValues.GetValue(key, ""); };
+    // The name filter a folder search will use, from the keywords over what the settings files set.
+    // One asked to be a regular expression that does not compile would pass as a plain filter and
+    // find other files than asked: it is unusable where the command line asks for it or a folder is
+    // to be searched with it.
+    std::optional<TFileNameFilterObj> names;
+    if (program.FileListView()) {
+        const TFileNameFilterObj& listed = program.FileListView()->FileNameFilter();
+        std::string filterStr = listed.FilterStr;
+        // A settings file's expression that did not compile left the list's filter plain; it was asked
+        // to be a regular expression all the same.
+        bool isRegex = listed.FilterStrIsRegex || !listed.ExpressionError.empty();
+        bool matchCase = listed.FilterStrMatchCase;
+        if (applies("filter-name") && !TrimControlAndSpace(value("filter-name")).empty())
+            filterStr = TrimControlAndSpace(value("filter-name"));
+        if (applies("filter-name-regex"))
+            isRegex = value("filter-name-regex") == "1";
+        if (applies("filter-name-matchcase"))
+            matchCase = value("filter-name-matchcase") == "1";
+        names.emplace(filterStr, isRegex, matchCase);
+        if (!names->ExpressionError.empty()
+            && (!sorted.Folders.empty() || sorted.WasGiven("filter-name") || sorted.WasGiven("filter-name-regex")))
+            keywordErrors.push_back("filter-name=" + filterStr + ": the regular expression cannot be used ("
+                + names->ExpressionError + ")");
+    }
     if (!unreadable.empty() || !keywordErrors.empty()) {
         for (const auto& [file, why] : unreadable)
             program.ReportBatchMessage(file + ": the settings file cannot be read (" + why + ")");
@@ -62,12 +105,14 @@ void ProcessBatchKeywords(
         program.BatchExitCode = 2;
         return;
     }
-    program.BatchSettingsFileGiven = !sorted.SettingsFiles.empty();
+    program.BatchSettingsFileGiven = fromFile;
     program.BatchGivenKeys = sorted.GivenKeys;
-    // Without a settings file every keyword applies with its default; with one, only the keywords
-    // given override what the file set.
-    const auto applies = [&](const char* key) { return !program.BatchSettingsFileGiven || sorted.WasGiven(key); };
-    const auto value = [&](const char* key) { return sorted.KeyValues.GetValue(key, ""); };
+    if (program.OnBatchSwitchesNoChange && program.OnBatchSwitchesNoChange()) {
+        program.ReportBatchMessage("nothing to change: no option is switched on (enc=, lb= or bom=, or a settings file "
+                                   "that switches one on)");
+        program.BatchExitCode = 2;
+        return;
+    }
     // A relative target folder is taken from the folder the program was started in, as relative
     // file arguments are; a pattern with placeholders or the keep marker stays as it is.
     if (sorted.WasGiven("save-folder")) {
@@ -211,17 +256,7 @@ void ProcessBatchKeywords(
                 list.AddFileOrFolder(sorted.Files[i], false);
         }
         if (!sorted.Folders.empty()) {
-            TFileNameFilterObj& names = list.FileNameFilter();
-            std::string filterStr = names.FilterStr;
-            bool isRegex = names.FilterStrIsRegex;
-            bool matchCase = names.FilterStrMatchCase;
-            if (applies("filter-name") && !TrimControlAndSpace(value("filter-name")).empty())
-                filterStr = TrimControlAndSpace(value("filter-name"));
-            if (applies("filter-name-regex"))
-                isRegex = value("filter-name-regex") == "1";
-            if (applies("filter-name-matchcase"))
-                matchCase = value("filter-name-matchcase") == "1";
-            names.SetFilter(filterStr, isRegex, matchCase);
+            list.FileNameFilter().Assign(*names);
             const std::string extensions = TrimControlAndSpace(value("filter-ext"));
             if (applies("filter-ext") && !extensions.empty()) {
                 std::string list_ = extensions;

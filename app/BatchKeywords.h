@@ -20,12 +20,18 @@ namespace rs {
 class TKVTProgObj;
 
 // The batch part of the program object's parameter processing, once the parameters are sorted (with
-// absolute file and folder paths) and the readable settings files are loaded: unreadable
-// names those that were not used, each with its reason. Unusable parameters are named, BatchExitCode
-// becomes 2 and nothing is added or converted; otherwise the program's list and storage model are
-// filled and its OnBatchProcess fires. A relative target folder or target path is taken from the
-// working folder.
+// absolute file and folder paths) and the readable settings files are loaded: unreadable names those
+// that were not used, each with its reason. Unusable parameters (a name filter taken as a regular
+// expression that does not compile among them), and options that switch no change on
+// (OnBatchSwitchesNoChange), are named, BatchExitCode becomes 2 and nothing is added or converted;
+// otherwise the program's list and storage model are filled and its OnBatchProcess fires. A relative
+// target folder or target path is taken from the working folder.
 void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted,
     const std::vector<std::pair<std::string, std::string>>& unreadable);
+
+// Before a batch run reads its settings files: the storage model takes what the batch keywords'
+// defaults say (every part kept, nothing opened or deleted), so that a settings file sets what it
+// holds and what it does not hold stays as the keywords' defaults say, as without a settings file.
+void SetBatchKeywordDefaults(TKVTProgObj& program);
 
 } // namespace rs

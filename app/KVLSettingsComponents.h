@@ -8,6 +8,7 @@
 #include "localisation/SprConsts.h"
 
 #include <string>
+#include <vector>
 
 namespace rs {
 
@@ -20,6 +21,8 @@ public:
     virtual ~TSOOptionsPanel() = default;
     virtual void SaveToINI(TDocINI& document) const = 0;
     virtual void LoadFromINI(const TDocINI& document) = 0;
+    // The sections it reads, one for each tab that stores its state.
+    [[nodiscard]] virtual std::vector<std::string> INISections() const = 0;
     virtual void ResetToDefaults() = 0;
     virtual void SetLanguage(LanguageId language) = 0;
     // Builds the panel's controls once, with the values loaded so far.

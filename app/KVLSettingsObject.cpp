@@ -648,12 +648,38 @@ bool TSettingsObj::LoadNamedSettings(const std::string& path, std::string& why)
         return false;
     }
     TConfigSaver document;
-    if (!document.ParseIniText(DecodeTextBytes(read.bytes, cpUTF8))) {
+    if (!document.ParseIniText(DecodeTextBytes(read.bytes, cpUTF8)) || !HoldsProgramSettings(document)) {
         why = "it holds no settings";
         return false;
     }
     ApplyDocument(document);
     return true;
+}
+
+bool TSettingsObj::HoldsProgramSettings(const TDocINI& document) const
+{
+    // The document keeps only sections that have keys, so a section named here was read.
+    const auto holds
+        = [&document](const std::string& section) { return !section.empty() && document.SectionExists(section); };
+    for (const TSORegisteredComponent& record : m_registeredComponents) {
+        if (holds(record.INISection))
+            return true;
+        if (const auto* const* panel = std::get_if<TSOOptionsPanel*>(&record.Component); panel && *panel)
+            for (const std::string& section : (*panel)->INISections())
+                if (holds(section))
+                    return true;
+    }
+    for (const TSOCustomTab& page : CustomTabs)
+        if (holds(page.INISection))
+            return true;
+    if (TabCodePage && holds("textfiles"))
+        return true;
+    if (TabSaveSettings && (holds("savesetting") || holds("settings")))
+        return true;
+    for (const std::string& section : OwnerSections)
+        if (holds(section))
+            return true;
+    return false;
 }
 
 bool TSettingsObj::LoadStartSettings(const TStrArray& parameters)
@@ -665,12 +691,25 @@ bool TSettingsObj::LoadStartSettings(const TStrArray& parameters)
     // earlier ones key by key.
     // Each is a name from outside, read by the rule of links; the program object names one that is
     // not used when it handles the parameters.
+    m_startReads.clear();
     for (const std::string& parameter : parameters)
         if (SameFileExt(parameter, m_progFileExtSettings)) {
             std::string why;
             result = LoadNamedSettings(AbsoluteCommandLinePath(parameter), why);
+            m_startReads.emplace_back(parameter, why);
         }
     return result;
+}
+
+bool TSettingsObj::UseNamedSettings(const std::string& parameter, std::string& why)
+{
+    const auto kept = std::find_if(
+        m_startReads.begin(), m_startReads.end(), [&parameter](const auto& read) { return read.first == parameter; });
+    if (kept == m_startReads.end())
+        return LoadNamedSettings(AbsoluteCommandLinePath(parameter), why);
+    why = kept->second;
+    m_startReads.erase(kept);
+    return why.empty();
 }
 
 bool TSettingsObj::LoadStartSettings()

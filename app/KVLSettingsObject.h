@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -275,6 +276,9 @@ public:
     }
     std::vector<TSOCustomTab> CustomTabs;
     std::vector<TSOCustomControl> CustomControls;
+    // The sections the owner reads itself when a document is applied (OnLoadSettings), which count
+    // as the program's settings as the registered ones do.
+    TStrArray OwnerSections;
 
     // Registration; each returns the new index. Flag1 and Flag2 start False. The overloads taking a
     // real panel make and keep the panel's adapter.
@@ -313,10 +317,23 @@ public:
     // Reads and applies the settings file at path, a name from outside the program (the command
     // line): opened by the rule of links in one walk, read from the descriptor that walk opened, and
     // applied only when it is a regular file of no more than a settings file's size that holds
-    // settings. False, with nothing applied and why set to the reason, otherwise.
+    // settings of the program (HoldsProgramSettings). False, with nothing applied and why set to the
+    // reason, otherwise.
     bool LoadNamedSettings(const std::string& path, std::string& why);
-    // The start profile (unless in batch mode), then every settings file among the parameters.
+    // Whether the document holds a section that a part of the program reads: a tab of the options
+    // panel, the list's, the storage panel's, a registered control's or a page's. A file of text,
+    // binary bytes, comments or blank lines alone, or of other programs' sections, holds none.
+    [[nodiscard]] bool HoldsProgramSettings(const TDocINI& document) const;
+    // The start profile (unless in batch mode), then every settings file among the parameters; what
+    // each read gave is kept for UseNamedSettings.
     bool LoadStartSettings(const TStrArray& parameters);
+    // A settings file named among parameters being handled: the outcome start-up's read of it gave,
+    // where start-up read it (handed over once), else read now (LoadNamedSettings). A file is read
+    // once, so one changed between start-up and the handling never gives the run the keys of both.
+    bool UseNamedSettings(const std::string& parameter, std::string& why);
+    // What start-up kept that no handling took: it serves only the handling of start-up's own
+    // parameters, never later ones that name the same file.
+    void ForgetStartReads() { m_startReads.clear(); }
     // The same with the program's own command line.
     bool LoadStartSettings();
     void SaveOnExit();
@@ -405,6 +422,9 @@ private:
     bool m_saveWindowSize = true;
     bool m_autoSaveOnExit = false;
     std::vector<TSORegisteredComponent> m_registeredComponents;
+    // Each settings file start-up read from its command line, with the reason it was not used (empty
+    // where it was applied), in the order named.
+    std::vector<std::pair<std::string, std::string>> m_startReads;
     // The adapters made for real panels.
     std::vector<std::unique_ptr<TSOOptionsPanel>> m_optionsPanelLinks;
     std::vector<std::unique_ptr<TSOStoragePanel>> m_storagePanelLinks;

@@ -15,6 +15,11 @@ void TSettingsContainerAdapter::LoadFromINI(const TDocINI& document)
         m_panel->LoadFromINI(document);
 }
 
+std::vector<std::string> TSettingsContainerAdapter::INISections() const
+{
+    return m_panel ? m_panel->INISections() : std::vector<std::string>();
+}
+
 void TSettingsContainerAdapter::ResetToDefaults()
 {
     if (m_panel)

@@ -22,6 +22,7 @@ public:
 
     void SaveToINI(TDocINI& document) const override;
     void LoadFromINI(const TDocINI& document) override;
+    [[nodiscard]] std::vector<std::string> INISections() const override;
     void ResetToDefaults() override;
     void SetLanguage(LanguageId language) override;
     void BuildControls() override;
@@ -58,6 +59,7 @@ public:
 
     void SaveToINI(TDocINI& document) const override { m_model.SaveToINI(document); }
     void LoadFromINI(const TDocINI& document) override { m_model.LoadFromINI(document); }
+    [[nodiscard]] std::vector<std::string> INISections() const override { return m_model.INISections(); }
     void ResetToDefaults() override { m_model.ResetToDefaults(); }
     void SetLanguage(LanguageId) override { }
     void BuildControls() override { }

@@ -317,6 +317,7 @@ void TKVTProgObj::BindSettingsEvents()
         if (OnSettingsButtonClick)
             OnSettingsButtonClick(controlID);
     };
+    m_settings->OwnerSections.push_back("windowsize");
     m_settings->OnLoadSettings = [this](TConfigSaver& settings) {
         if (m_settingsSaveWindowSize)
             LoadWindowSize(settings);
@@ -507,17 +508,19 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
     for (TStrArray* paths : { &sorted.Files, &sorted.Folders })
         for (std::string& path : *paths)
             path = AbsoluteCommandLinePath(path, currentFolder);
-    // Start-up already read the settings files of its own command line; parameters that come later
-    // (from another copy of the program) are read here. Reading one twice applies the same values.
+    // Start-up already read and applied the settings files of its own command line: what that read
+    // gave is taken here, never read again, so a file changed in between gives the run the keys of
+    // one read alone. Parameters that come later (from another copy of the program) are read here.
     // A settings file named that is not used (refused by the rule of links, unreadable, no settings
     // file) is said with its reason, never passed over: the run would otherwise go on with other
     // settings than the user chose.
     std::vector<std::pair<std::string, std::string>> unreadable;
     for (const std::string& settingsFile : sorted.SettingsFiles) {
         std::string why;
-        if (!m_settings->LoadNamedSettings(AbsoluteCommandLinePath(settingsFile), why))
+        if (!m_settings->UseNamedSettings(settingsFile, why))
             unreadable.emplace_back(settingsFile, why);
     }
+    m_settings->ForgetStartReads();
 
     if (!batchProcess) {
         if (!unreadable.empty()) {
@@ -727,6 +730,8 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
     m_settings->FileExtensionSettings = m_fileExtensionSettings;
     m_settings->SetFileExtensions(m_fileExtensions);
     m_settings->ColorLinks = ColorLinks;
+    if (BatchMode)
+        SetBatchKeywordDefaults(*this);
     (void)m_settings->LoadStartSettings(parameters);
     // A batch run shows no panel: the options keep their values in their records, which is all the
     // run reads, so their controls are never made.

@@ -195,6 +195,10 @@ public:
     bool BatchSettingsFileGiven = false;
     // The keywords the command line gave, each once.
     TStrArray BatchGivenKeys;
+    // Asked once the parameters are found usable, before anything is added or touched: whether the
+    // options, as the settings files and keywords leave them, switch no change on. Such a run is
+    // named as unusable and ends with 2, as the window asks for an option to be switched on.
+    std::function<bool()> OnBatchSwitchesNoChange;
     // A folder named in batch mode whose search found files, the items it added to the list (from
     // First up to End), and what is said of it where the run leaves every one of them out as binary.
     struct TBatchSearchedFolder

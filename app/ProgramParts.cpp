@@ -126,6 +126,8 @@ void SetUpProgramParts(const TProgramParts& parts, const TProgramPartLinks& link
     program.SetSaveSettingsContainer(&parts.Storage);
     program.Settings().RegisterSettingsContainer(&links.Options);
     program.Settings().RegisterFileListView(&links.List, "filelist");
+    program.OnBatchSwitchesNoChange
+        = [&program, &options = parts.Options] { return !SwitchBatchTabs(program, options); };
     program.OnBatchProcess = [parts, convert](const TStrArray&, const TStrArray&, const TStrArray&,
                                  TKeyValueArrayObj& keyValues) { RunBatchProcess(parts, keyValues, convert); };
     ApplyProgramIdentity(program, plAtStart);
@@ -151,28 +153,36 @@ void ApplyConverterSettings(const TSettingsContainerModel& options, TRewriterObj
     }
 }
 
+bool SwitchBatchTabs(const TKVTProgObj& program, TSettingsContainerModel& options)
+{
+    const bool fromFile = program.BatchSettingsFileGiven;
+    const auto given = [&program](const char* key) {
+        const TStrArray& keys = program.BatchGivenKeys;
+        return std::find(keys.begin(), keys.end(), std::string(key)) != keys.end();
+    };
+    // A conversion tab is switched on when no settings file is given or when a keyword of the tab is;
+    // otherwise it keeps the state the settings file gave it.
+    if (!fromFile || given("lb") || given("lb-read"))
+        options.SetTabActive(kSCTabLineBreaks, true);
+    if (!fromFile || given("enc") || given("enc-read") || given("bom"))
+        options.SetTabActive(kSCTabEncoding, true);
+    return options.GetTabActiveCount() > 0;
+}
+
 void RunBatchProcess(const TProgramParts& parts, TKeyValueArrayObj& keyValues, const TBatchConversion& convert)
 {
     TKVTProgObj& program = parts.Program;
     TSettingsContainerModel& options = parts.Options;
-    // Without a settings file both tabs are on and every keyword applies with its default; with
-    // one, a tab is on when the file or a keyword of the tab switches it on, and only the keywords
+    // Without a settings file every keyword applies with its default; with one, only the keywords
     // given change the options.
     const bool fromFile = program.BatchSettingsFileGiven;
     const auto given = [&program](const char* key) {
         const TStrArray& keys = program.BatchGivenKeys;
         return std::find(keys.begin(), keys.end(), std::string(key)) != keys.end();
     };
-    const bool lineBreaksGiven = given("lb") || given("lb-read");
-    const bool encodingGiven = given("enc") || given("enc-read") || given("bom");
-    // A conversion tab is switched on when no settings file is given or when a keyword of the tab is;
-    // otherwise it keeps the state the settings file gave it.
-    if (!fromFile || lineBreaksGiven)
-        options.SetTabActive(kSCTabLineBreaks, true);
-    if (!fromFile || encodingGiven)
-        options.SetTabActive(kSCTabEncoding, true);
-    // An empty list or no active tab leaves nothing to convert.
-    if (parts.List.GetItemCount() == 0 || options.GetTabActiveCount() == 0)
+    // An empty list leaves nothing to convert; a run with no tab on was refused before its list was
+    // filled (OnBatchSwitchesNoChange), and one that reaches here so converts nothing all the same.
+    if (!SwitchBatchTabs(program, options) || parts.List.GetItemCount() == 0)
         return;
     const auto set = [&](const char* key, int32_t controlId, const char* fallback, bool bom) {
         if (fromFile && !given(key))

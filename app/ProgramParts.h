@@ -48,13 +48,18 @@ void SetUpProgramFileList(TFileListViewCore& list);
 // Tells the program object of the parts, in the order the main window always did: the list's columns
 // on the settings window's "general" page, the two option tabs (the converter follows their changes),
 // the storage, options and list sections of the settings, the information texts, the batch keywords
-// with their defaults, that a batch start reads no start settings, the batch handler (converting
-// through convert) and the program's identity.
+// with their defaults, that a batch start reads no start settings, the check that a batch run's options
+// switch a change on, the batch handler (converting through convert) and the program's identity.
 void SetUpProgramParts(const TProgramParts& parts, const TProgramPartLinks& links, const TBatchConversion& convert);
 
 // Copies the options' current choices into the converter; an inactive tab reads with detection and
 // keeps what it would change.
 void ApplyConverterSettings(const TSettingsContainerModel& options, TRewriterObj& converter);
+
+// Switches the conversion tabs on as a batch run's command line and settings files ask: without a
+// settings file both, with one each tab the file or a keyword of the tab switches on. True where a
+// tab is on, so that the run changes something.
+bool SwitchBatchTabs(const TKVTProgObj& program, TSettingsContainerModel& options);
 
 // The batch procedure once the command line filled the list and the storage model: switches the
 // tabs on as the command line and settings files ask, applies the keywords, converts, names every

@@ -621,6 +621,15 @@ void TSettingsContainerModel::LoadFromINI(const TDocINI& ini)
     UpdateControls();
 }
 
+std::vector<std::string> TSettingsContainerModel::INISections() const
+{
+    std::vector<std::string> sections;
+    for (const auto& tab : m_tabs)
+        if (!tab->INISection.empty())
+            sections.push_back(tab->INISection);
+    return sections;
+}
+
 void TSettingsContainerModel::ResetToDefaults()
 {
     m_loading = true;

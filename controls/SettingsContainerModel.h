@@ -283,6 +283,8 @@ public:
     virtual void BuildControls();
     virtual void UpdateControls();
     void LoadFromINI(const TDocINI& ini);
+    // The sections LoadFromINI reads: each tab's that has one.
+    [[nodiscard]] std::vector<std::string> INISections() const;
     void SaveToINI(TDocINI& ini) const;
     virtual void ResetToDefaults();
 

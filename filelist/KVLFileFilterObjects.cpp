@@ -264,6 +264,7 @@ void TFileNameFilterObj::SetFilter(const std::string& filterStr, bool isRegex, b
     }
     FilterStrIsRegex = isRegex;
     FilterStrMatchCase = matchCase;
+    ExpressionError.clear();
     if (FilterStrIsRegex && !FilterStr.empty())
         (void)CompileExpression();
     else
@@ -283,6 +284,7 @@ bool TFileNameFilterObj::CompileExpression()
     expression->Compile();
     if (!expression->ErrorFree) {
         FilterStrIsRegex = false;
+        ExpressionError = expression->LastErrorMsg;
         return false;
     }
     RegExpr = std::move(expression);

@@ -92,8 +92,13 @@ public:
     // The compiled expression while FilterStrIsRegex is on and the text compiled.
     std::unique_ptr<TRegExprW> RegExpr;
 
+    // Why the text asked to be a regular expression does not compile (the compiler's message, in
+    // English); empty where it compiled or was not asked to be one.
+    std::string ExpressionError;
+
     // A regular expression that does not compile turns FilterStrIsRegex off, so the text is used as
-    // a wildcard pattern or a part of the name; nothing is reported.
+    // a wildcard pattern or a part of the name; ExpressionError says why, for a caller that refuses
+    // such a filter.
     void SetFilter(const std::string& filterStr, bool isRegex, bool matchCase);
     // Text and regular-expression flag return to their construction values; match case stays.
     void ResetFilter();

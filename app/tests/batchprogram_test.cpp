@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -78,6 +79,8 @@ namespace {
     TEST_F(BatchProgram, CommandLinesConvertAndReportAsTheWindowsBatchRunDoes)
     {
         WriteBytes(File("blocker"), "q");
+        // The system's reason comes in the language of the process's locale, which the machine may have.
+        const std::string notADirectory = FileErrorText(ENOTDIR);
         WriteBytes(File("k.rsx"),
             "[storage]\r\nfolder=" + File("out")
                 + "\r\nname=%name%-k\r\n[encoding]\r\nactive=1\r\nexport=UTF-16LE\r\n"
@@ -107,9 +110,9 @@ namespace {
                 "a\r\nb\r\n" },
             { "unusable value", "C", { "-batch", "@", "enc=cp1252" }, 2, {}, "", "a\r\nb\r\n" },
             { "uncreatable folder", "C", { "-batch", "@", "save-folder=" + File("blocker/s") }, 1,
-                { "Error - Invalid Filename (Not a directory)" }, "", "a\r\nb\r\n" },
+                { "Error - Invalid Filename (" + notADirectory + ")" }, "", "a\r\nb\r\n" },
             { "in German", "de_DE.UTF-8", { "-batch", "@", "save-folder=" + File("blocker/s") }, 1,
-                { "Fehler - Ung\xc3\xbcltiger Dateiname (Not a directory)" }, "", "a\r\nb\r\n" },
+                { "Fehler - Ung\xc3\xbcltiger Dateiname (" + notADirectory + ")" }, "", "a\r\nb\r\n" },
             { "in Arabic", "ar_EG.UTF-8", { "-batch", "@", "lb=lf" }, 0, {}, "", "a\nb\n" },
             { "no desktop to open the result", "C", { "-batch", "@", "openfile=1", "save-folder=" + File("o") }, 0,
                 { "not opened (no application could open it)" }, "o/s.txt", "a\r\nb\r\n" },
@@ -155,7 +158,7 @@ namespace {
         WriteBytes(File("blocker"), "q");
         messages.clear();
         EXPECT_EQ(Run({ "-batch", folder + "/sub/.././/s.txt", "save-folder=" + File("blocker/s") }), 1);
-        EXPECT_EQ(messages, (TStrArray { source + ": Error - Invalid Filename (Not a directory)" }));
+        EXPECT_EQ(messages, (TStrArray { source + ": Error - Invalid Filename (" + FileErrorText(ENOTDIR) + ")" }));
     }
 
     // A folder named on the command line that is gone, or no folder, when the search looks at it again

@@ -929,7 +929,7 @@ namespace {
         EXPECT_EQ(Batch({ "-batch", file, files / "missing.txt", "save-folder=" + files / "blocker/s" }), 1);
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0], files / "missing.txt" + ": no such file or folder");
-        EXPECT_EQ(messages[1], file + ": Error - Invalid Filename (Not a directory)");
+        EXPECT_EQ(messages[1], file + ": Error - Invalid Filename (" + FileErrorText(ENOTDIR) + ")");
         EXPECT_EQ(ReadBytes(file), "x\r\n");
     }
 
@@ -1283,14 +1283,16 @@ namespace {
     }
 
     // A settings file named on the command line that is not loaded (nothing there, a folder, a file
-    // that holds no settings, a pipe, which is looked at and never opened) is named in one message
-    // with its reason; the files named beside it are added all the same.
+    // that holds no settings: empty, or text with no section of the program's, a pipe, which is
+    // looked at and never opened) is named in one message with its reason; the files named beside
+    // it are added all the same.
     TEST_F(Prog, ASettingsFileNamedThatIsNotLoadedIsSaidWithItsReason)
     {
         const std::string base = files.path().string();
         const std::string there = base + "/a.txt";
         WriteBytes(there, "x\n");
         WriteBytes(base + "/empty.rsx", "");
+        WriteBytes(base + "/text.rsx", "[other]\nactive=1\n");
         std::filesystem::create_directory(base + "/folder.rsx");
         ASSERT_EQ(::mkfifo((base + "/pipe\x01.rsx").c_str(), 0600), 0);
         const auto line = [](const std::string& file, const std::string& why) {
@@ -1301,14 +1303,16 @@ namespace {
         auto window = Window();
         Tprog& w = *window;
         dialogs.Requests.clear();
-        w.SP->ProcessParameters(
-            false, { base + "/gone.rsx", base + "/folder.rsx", base + "/empty.rsx", base + "/pipe\x01.rsx", there });
+        w.SP->ProcessParameters(false,
+            { base + "/gone.rsx", base + "/folder.rsx", base + "/empty.rsx", base + "/text.rsx", base + "/pipe\x01.rsx",
+                there });
         ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs.Messages().empty(); }));
         ASSERT_EQ(dialogs.Requests.size(), 1u);
         EXPECT_EQ(dialogs.Requests[0].Caption, SprText(kSprError));
         EXPECT_EQ(dialogs.Requests[0].Message,
             line(base + "/gone.rsx", "no such file") + "\n" + line(base + "/folder.rsx", "a folder") + "\n"
                 + line(base + "/empty.rsx", "it holds no settings") + "\n"
+                + line(base + "/text.rsx", "it holds no settings") + "\n"
                 + line(base + "/pipe\x01.rsx", "no regular file"));
         EXPECT_TRUE(w.lv_files->IsPathInList(there));
     }

@@ -133,6 +133,7 @@ namespace {
             document.WriteString("linebreaks", "active", "0");
         }
         void LoadFromINI(const TDocINI&) override { m_log.push_back("options load"); }
+        [[nodiscard]] std::vector<std::string> INISections() const override { return { "linebreaks" }; }
         void ResetToDefaults() override { m_log.push_back("options reset"); }
         void SetLanguage(LanguageId language) override
         {
@@ -481,6 +482,64 @@ namespace {
         EXPECT_TRUE(settings.LoadStartSettings(TStrArray { "somefile.txt", "x.RSX" }));
         EXPECT_EQ(storage.ValName(), "from-command-line");
         EXPECT_EQ(storage.ValFormat(), "<keep>");
+    }
+
+    // A settings file start-up read is not read again when its parameters are handled: a file
+    // changed in between gives the run what start-up read alone, and one refused at start-up stays
+    // refused with its reason. What start-up kept serves that one handling; a later one reads.
+    TEST_F(SettingsObject, ASettingsFileStartUpReadIsNotReadAgain)
+    {
+        RegisterRealPanels();
+        const std::string named = (root.path() / "work" / "n.rsx").string();
+        const std::string text = (root.path() / "work" / "t.rsx").string();
+        WriteBytes(named, "[storage]\r\nname=first\r\n");
+        WriteBytes(text, "text\r\n");
+        settings.BatchMode = true;
+        (void)settings.LoadStartSettings(TStrArray { named, text });
+        WriteBytes(named, "[storage]\r\nname=second\r\nformat=md\r\n");
+        WriteBytes(text, "[storage]\r\nname=third\r\n");
+        std::string why;
+        EXPECT_TRUE(settings.UseNamedSettings(named, why));
+        EXPECT_FALSE(settings.UseNamedSettings(text, why));
+        EXPECT_EQ(why, "it holds no settings");
+        EXPECT_EQ(storage.ValName(), "first");
+        EXPECT_EQ(storage.ValFormat(), "<keep>");
+        settings.ForgetStartReads();
+        EXPECT_TRUE(settings.UseNamedSettings(text, why));
+        EXPECT_EQ(storage.ValName(), "third");
+    }
+
+    // A named file holds settings where a section a registered part reads is in it; the rest (text,
+    // binary bytes, comments, blank lines, other sections, sections without keys, a section of the
+    // program's in another case, which no part reads) holds none.
+    TEST_F(SettingsObject, ANamedFileHoldsSettingsWhereAPartOfTheProgramReadsASectionOfIt)
+    {
+        RegisterRealPanels();
+        settings.TabCodePage = true;
+        const struct
+        {
+            const char* document;
+            bool holds;
+        } cases[] = {
+            { "[linebreaks]\r\nactive=1\r\n", true },
+            { "x=1\r\n[filelist]\r\nhiddenfiles=1\r\n", true },
+            { "[storage]\r\nname=x\r\n", true },
+            { "[textfiles]\r\nbom=1\r\n", true },
+            { "[other]\r\nactive=1\r\n[linebreaks]\r\n", false },
+            { "[ENCODING]\r\nactive=1\r\n", false }, // section names are read in their case
+            { "a line of text\n", false },
+            { "\x89PNG\r\n\x1a\n", false },
+            { "; [storage]\r\n", false },
+            { "\r\n\r\n", false },
+        };
+        const std::string path = (root.path() / "work" / "c.rsx").string();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.document);
+            WriteBytes(path, c.document);
+            std::string why;
+            EXPECT_EQ(settings.LoadNamedSettings(path, why), c.holds);
+            EXPECT_EQ(why, c.holds ? "" : "it holds no settings");
+        }
     }
 
     TEST_F(SettingsObject, DamagedDocumentsReadAsTheyAreAndAreNeverRewritten)

@@ -17,4 +17,55 @@ expect "8 profile without the start profile" "rc=0
 a-p.txt
  ff fe 61 00 0d 00 0a 00
    b  \r  \n" "$got"
+
+# A settings file from which no section of the program's settings is read holds no settings: a line
+# of text, a picture's bytes, a comment or blank lines alone, another program's section, and a
+# UTF-16 file (settings files are UTF-8). The run stops before any file is touched.
+got=$(mkdir $d/none && cd $d/none && printf 'p\r\n' >p.txt
+    printf 'just a line of text\n' >1.rsx
+    printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' >2.rsx
+    printf '; [linebreaks]\r\n# active=1\r\n' >3.rsx
+    printf '\r\n\n\r\n' >4.rsx
+    printf '[other]\r\nactive=1\r\n' >5.rsx
+    python3 -c 'open("6.rsx", "wb").write("[linebreaks]\r\nactive=1\r\nexport=LF\r\n".encode("utf-16"))'
+    for n in 1 2 3 4 5 6; do $r -batch $n.rsx p.txt lb=lf 2>&1; echo rc=$?; done; ls; od -An -c p.txt)
+expect "a settings file that holds no settings" "$(for n in 1 2 3 4 5 6; do
+    printf 'runeshift: %s.rsx: the settings file cannot be read (it holds no settings)\nrc=2\n' $n; done)
+1.rsx
+2.rsx
+3.rsx
+4.rsx
+5.rsx
+6.rsx
+p.txt
+   p  \r  \n" "$got"
+
+# A settings file sets what it holds, and what it does not hold stays as the keywords' defaults say:
+# without a storage section each file is converted in place. One whose options switch no change on
+# (a storage section alone, a tab switched off) with no enc, lb or bom keyword is unusable; a
+# keyword then switches its tab on.
+got=$(mkdir $d/holds && cd $d/holds && printf 'p\r\n' >p.txt
+    printf '[linebreaks]\r\nactive=1\r\nexport=LF\r\n' >lf.rsx
+    printf '[storage]\r\nfolder=%s/holds/out\r\n' $d >st.rsx
+    printf '[linebreaks]\r\nactive=0\r\nexport=LF\r\n' >off.rsx
+    $r -batch lf.rsx p.txt 2>&1; echo rc=$?; ls; od -An -c p.txt; printf 'p\r\n' >p.txt
+    for f in st off; do $r -batch $f.rsx p.txt 2>&1; echo rc=$?; done; ls; od -An -c p.txt
+    $r -batch st.rsx p.txt lb=cr 2>&1; echo rc=$?; od -An -c out/p.txt)
+expect "a settings file sets what it holds" "rc=0
+lf.rsx
+off.rsx
+p.txt
+st.rsx
+   p  \n
+runeshift: nothing to change: no option is switched on (enc=, lb= or bom=, or a settings file that switches one on)
+rc=2
+runeshift: nothing to change: no option is switched on (enc=, lb= or bom=, or a settings file that switches one on)
+rc=2
+lf.rsx
+off.rsx
+p.txt
+st.rsx
+   p  \r  \n
+rc=0
+   p  \r" "$got"
 }
