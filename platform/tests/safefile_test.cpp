@@ -799,6 +799,18 @@ namespace {
         std::filesystem::rename(path("real/a.txt"), path("real/gone.txt"));
         EXPECT_FALSE(own->Unchanged());
         std::filesystem::rename(path("real/gone.txt"), path("real/a.txt"));
+        // A link put in its place is another entry there, never followed to the file it names.
+        {
+            std::optional<TFileReader> again = TFileReader::Open(path("lnk/a.txt"));
+            ASSERT_TRUE(again);
+            std::filesystem::rename(path("real/a.txt"), path("real/kept.txt"));
+            std::filesystem::create_symlink("kept.txt", path("real/a.txt"));
+            int lookError = 0;
+            EXPECT_FALSE(again->Unchanged(&lookError));
+            EXPECT_EQ(lookError, 0);
+            std::filesystem::remove(path("real/a.txt"));
+            std::filesystem::rename(path("real/kept.txt"), path("real/a.txt"));
+        }
 
         struct stat a
         {
