@@ -72,7 +72,10 @@ namespace {
         }
     }
 
-    TRunFileRules::TFileId FoundIdentity(const TFileListViewItem& item) { return { item.FoundDevice, item.FoundInode }; }
+    TRunFileRules::TFileId FoundIdentity(const TFileListViewItem& item)
+    {
+        return { item.FoundDevice, item.FoundInode };
+    }
 
     template <size_t N> bool IsOneOf(const std::array<std::string_view, N>& list, std::string_view ext)
     {
@@ -306,8 +309,7 @@ std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
     // Without a window to keep responsive, or inside a running search, the files are read here.
     if (!keepResponsive) {
         for (const int32_t index : toRead)
-            if (!take(index,
-                    FailsTextTest(FileItems[size_t(index)].FilePath, FoundIdentity(FileItems[size_t(index)]))))
+            if (!take(index, FailsTextTest(FileItems[size_t(index)].FilePath, FoundIdentity(FileItems[size_t(index)]))))
                 return std::nullopt;
         return failing;
     }

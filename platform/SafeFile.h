@@ -1,18 +1,18 @@
 // File access shared by every reader and writer of the program. A file "exists" when its path leads,
-// after following links by the rule of links, to a regular file: folders, pipes and devices count as missing, so nothing
-// ever blocks on a pipe. A path that cannot be looked at (a folder on the way may not be searched)
-// is not missing: the file may well be there. Writing never damages the file it replaces: the new
-// content goes to a temporary file in the target's folder, reaches the disk, and only then is renamed
-// over the target; an append that fails is cut back to the file's old length. Where the file system
-// makes files without a name, the temporary file has none until it is committed, so a process that
-// is killed leaves nothing behind; elsewhere it has a hidden name (".rs-" ... ".tmp"), which a
-// process ended by SIGTERM, SIGINT or SIGHUP removes (platform/TemporaryFiles.h). Every step of a
-// write (the look at the target, the temporary file, its name, the rename, its removal) goes
-// relative to the target's folder held by descriptor (platform/HeldFolders.h), once per write or,
-// under a run's rules, once per run; a source read under such rules is opened in its held folder.
-// What a read or write expects beside its arguments (which link it follows, the file it must be,
-// the bits of a new file, the check before the rename) it finds in the thread's run rules
-// (platform/RunFileRules.h).
+// after following links by the rule of links, to a regular file: folders, pipes and devices count as
+// missing, so nothing ever blocks on a pipe. A path that cannot be looked at (a folder on the way may
+// not be searched) is not missing: the file may well be there. Writing never damages the file it
+// replaces: the new content goes to a temporary file in the target's folder, reaches the disk, and
+// only then is renamed over the target; an append that fails is cut back to the file's old length.
+// Where the file system makes files without a name, the temporary file has none until it is
+// committed, so a process that is killed leaves nothing behind; elsewhere it has a hidden name
+// (".rs-" ... ".tmp"), which a process ended by SIGTERM, SIGINT or SIGHUP removes
+// (platform/TemporaryFiles.h). Every step of a write (the look at the target, the temporary file, its
+// name, the rename, its removal) goes relative to the target's folder held by descriptor
+// (platform/HeldFolders.h), once per write or, under a run's rules, once per run; a source read under
+// such rules is opened in its held folder. What a read or write expects beside its arguments (which
+// link it follows, the file it must be, the bits of a new file, the check before the rename) it finds
+// in the thread's run rules (platform/RunFileRules.h).
 #pragma once
 
 #include "platform/ChangeCheck.h"
