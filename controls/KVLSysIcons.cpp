@@ -64,9 +64,11 @@ int32_t TSysIconsImageList::AddIcon(const QIcon& icon)
 
 int32_t TSysIconsImageList::GetFileIconIndex(const std::string& path)
 {
+    // Executables and icon files carry their own icon where the desktop draws it from the file; the
+    // desktop here shows the icon of their type, as for every other file, and so does the list: the
+    // file itself, a name from outside that another user's link may stand in for, is never read
+    // for an icon.
     const std::string ext = UTF8UpperCase(FileExtNoDot(path));
-    if (ext == "EXE" || ext == "ICO")
-        return GetPathIconIndex(path);
     const int32_t cached = m_extensionCache.GetValue(ext, -1);
     if (cached >= 0)
         return cached;

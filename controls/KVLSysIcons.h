@@ -1,7 +1,7 @@
 // The desktop's small icons for files, file types and folders, collected in one image list whose
-// indexes list and tree rows show. Icons of file types are fetched once per extension (from the
-// name alone, never reading the file) and then served from a cache; icons of particular paths
-// (executables, icon files, folders) come from the path itself. A provider that has no icon gives a
+// indexes list and tree rows show. Icons of files are those of their types, fetched once per
+// extension (from the name alone, never reading the file) and then served from a cache; icons of
+// particular paths (folders) come from the path itself. A provider that has no icon gives a
 // null icon, which is answered with -1 and never cached, so the next request asks again.
 #pragma once
 
@@ -41,8 +41,8 @@ public:
 
     // The image index of the folder icon; -1 until the first folder that is no link was asked for.
     [[nodiscard]] int32_t FolderIconIndex() const { return m_folderIconIndex; }
-    // The icon of the file's type, cached by upper-cased extension; EXE and ICO files carry their
-    // own icon, which is fetched anew (and added) on every call.
+    // The icon of the file's type, cached by upper-cased extension, for EXE and ICO files too: the
+    // file itself is never read for its icon.
     [[nodiscard]] int32_t GetFileIconIndex(const std::string& path);
     // The icon of the first folder asked for, shared by all folders; a folder that is a symbolic link
     // shares the icon of the first link asked for instead, so that the link emblem marks exactly the

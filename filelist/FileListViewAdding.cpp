@@ -17,6 +17,7 @@
 #include "platform/FileTimes.h"
 #include "platform/HeldFolders.h"
 #include "platform/NormalPaths.h"
+#include "platform/RunFileRules.h"
 #include "platform/Utf8.h"
 #include "textengine/KVLTextFiles.h"
 #include "textengine/KVLTextFilesBinary.h"
@@ -51,14 +52,29 @@ namespace {
     // How often a background search gives the items found so far their rows.
     constexpr std::chrono::milliseconds kRowsShownInterval { 100 };
 
-    // The text test of a filter change: a file that cannot be read cannot be shown to be text.
-    bool FailsTextTest(const std::string& path)
+    // The text test of a listed file (one added, or about to be, as the file with identity id): it
+    // reads that file alone, along its name by the rule of links, so that another user's link or
+    // another file put in its place since the look is never read for it.
+    bool IsBinaryListedFile(const std::string& path, TRunFileRules::TFileId id)
+    {
+        const TExpectedFileRead expected(path, id);
+        return IsBinaryFileBounded(path);
+    }
+
+    // The text test of a filter change: a file that cannot be read (or is refused) cannot be shown
+    // to be text.
+    bool FailsTextTest(const std::string& path, TRunFileRules::TFileId id)
     {
         try {
-            return IsBinaryFileBounded(path);
+            return IsBinaryListedFile(path, id);
         } catch (const EFileError&) {
             return true;
         }
+    }
+
+    TRunFileRules::TFileId FoundIdentity(const TFileListViewItem& item)
+    {
+        return { item.FoundDevice, item.FoundInode };
     }
 
     template <size_t N> bool IsOneOf(const std::array<std::string_view, N>& list, std::string_view ext)
@@ -293,19 +309,23 @@ std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
     // Without a window to keep responsive, or inside a running search, the files are read here.
     if (!keepResponsive) {
         for (const int32_t index : toRead)
-            if (!take(index, FailsTextTest(FileItems[size_t(index)].FilePath)))
+            if (!take(index, FailsTextTest(FileItems[size_t(index)].FilePath, FoundIdentity(FileItems[size_t(index)]))))
                 return std::nullopt;
         return failing;
     }
 
     TStrArray paths;
+    std::vector<TRunFileRules::TFileId> ids;
     paths.reserve(toRead.size());
-    for (const int32_t index : toRead)
+    ids.reserve(toRead.size());
+    for (const int32_t index : toRead) {
         paths.push_back(FileItems[size_t(index)].FilePath);
+        ids.push_back(FoundIdentity(FileItems[size_t(index)]));
+    }
     TWorkerHandOver<std::pair<size_t, bool>> handOver;
-    std::thread worker([&handOver, &paths] {
+    std::thread worker([&handOver, &paths, &ids] {
         for (size_t k = 0; k < paths.size() && !handOver.StopRequested(); ++k)
-            handOver.Push({ k, FailsTextTest(paths[k]) });
+            handOver.Push({ k, FailsTextTest(paths[k], ids[k]) });
         handOver.Finish();
     });
     const auto canceled = [&progress] { return progress && progress->Canceled(); };
@@ -423,7 +443,7 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
         // During a search the finder has run this test already.
         if (AddOnlyTextFiles && !SearchRunning && !isFolder) {
             try {
-                if (IsBinaryFileBounded(path))
+                if (IsBinaryListedFile(path, { rec.Device, rec.Inode }))
                     return false;
             } catch (const EFileError&) {
                 // A file that cannot be read cannot be shown to be text.

@@ -10,6 +10,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileSearch.h"
 #include "platform/FileTimes.h"
+#include "platform/RunFileRules.h"
 #include "platform/Utf8.h"
 #include "textengine/KVLTextFilesBinary.h"
 #include "textengine/KVLTextInfo.h"
@@ -256,12 +257,27 @@ bool TFileListViewCore::RereadItemTextInfo(int32_t index)
         if (m_readOut[flvReaderCheckSum] && AnyCheckSumColumnVisible())
             RequestCheckSumPass();
     }
-    const int32_t entry = FileItems[size_t(index)].TextInfoIndex;
+    // The run wrote a new file under the item's name: that file is the item's from now on, and the
+    // readers read it and no other. It is looked at by the rule of links, as the add looked.
+    TFileListViewItem& item = FileItems[size_t(index)];
+    struct stat written
+    {
+    };
+    if (!item.IsFolder && LookAtNamed(item.FilePath, written) == 0 && S_ISREG(written.st_mode)
+        && (uint64_t(written.st_dev) != item.FoundDevice || uint64_t(written.st_ino) != item.FoundInode)) {
+        item.FoundDevice = uint64_t(written.st_dev);
+        item.FoundInode = uint64_t(written.st_ino);
+        if (!AllowDublicates)
+            m_identityIndex.Add(size_t(index), { item.FoundDevice, item.FoundInode }, FileItems.size(),
+                [this](size_t at) { return ItemIdentity(at); });
+    }
+    const int32_t entry = item.TextInfoIndex;
     if (entry < 0 || size_t(entry) >= TextInfos.size())
         return false;
     TTextInfo info;
     try {
-        info.LoadFromFile(FileItems[size_t(index)].FilePath);
+        const TExpectedFileRead expected(item.FilePath, { item.FoundDevice, item.FoundInode });
+        info.LoadFromFile(item.FilePath);
     } catch (const EFileError&) {
         // A file that exists but cannot be read leaves the entry as it was instead of zeroing it.
         return false;

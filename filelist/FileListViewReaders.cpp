@@ -14,6 +14,9 @@
 #include "platform/SafeFile.h"
 #include "textengine/KVLTextInfo.h"
 
+#include <atomic>
+#include <cerrno>
+
 namespace rs {
 
 namespace {
@@ -134,7 +137,24 @@ namespace {
         return values;
     }
 
+    std::atomic<TBeforeListedReadHook> g_beforeListedReadHook { nullptr };
+
 } // namespace
+
+int ReadRefusal(int lastFileError)
+{
+    return lastFileError == ESTALE || lastFileError == kErrorForeignFileLink || lastFileError == kErrorForeignLink
+        ? lastFileError
+        : 0;
+}
+
+void SetBeforeListedReadHookForTesting(TBeforeListedReadHook hook) { g_beforeListedReadHook.store(hook); }
+
+void BeforeListedRead(const std::string& path)
+{
+    if (const TBeforeListedReadHook hook = g_beforeListedReadHook.load())
+        hook(path);
+}
 
 TFileListViewReadingFunctions DefaultReadingFunctions()
 {
@@ -195,6 +215,11 @@ void TFileListViewReaderThread::BatchTaken(int32_t lastIndex)
     FileListView.ReaderProgress[size_t(m_kind)] = lastIndex;
     FileListView.ReportReadingOutStatus();
     FileListView.InvalidateReaderValues();
+}
+
+void TFileListViewReaderThread::ReadsRefused(const std::vector<std::pair<int32_t, int>>& refused)
+{
+    FileListView.ReadsRefused(m_kind, refused);
 }
 
 void TFileListViewReaderThread::ReadingDone()
@@ -348,6 +373,7 @@ void TCheckSumReaderThread::Execute(std::stop_token stop)
                 item.InfoIndex = WorkItems[i].InfoIndex;
                 item.EntryVersion = WorkItems[i].EntryVersion;
                 item.Done = true;
+                item.Refusal = WorkItems[i].Refusal;
                 for (const auto& pair : Algorithms)
                     item.Digests[size_t(pair.second)] = WorkItems[i].Digests[size_t(pair.second)];
             }
@@ -360,7 +386,11 @@ void TCheckSumReaderThread::Execute(std::stop_token stop)
             return;
         TFileListViewCheckSumTempInfo& item = WorkItems[i];
         const TFileListViewCheckSumInfo known = item.Digests;
+        ClearLastFileError();
         try {
+            // Only the file the item was added as is read, along its name by the rule of links.
+            const TExpectedFileRead expected(item.FilePath, { item.FoundDevice, item.FoundInode });
+            BeforeListedRead(item.FilePath);
             for (const auto& [algorithmId, slot] : Algorithms)
                 if (item.Digests[size_t(slot)].empty())
                     item.Digests[size_t(slot)] = m_functions.HashFile(item.FilePath, algorithmId, stop);
@@ -371,6 +401,10 @@ void TCheckSumReaderThread::Execute(std::stop_token stop)
             // stay empty, so that a later pass tries it again.
             item.Digests = known;
         }
+        // A file refused shows no digest of what was there instead.
+        item.Refusal = ReadRefusal(LastFileError());
+        if (item.Refusal != 0)
+            item.Digests = known;
         item.Done = true;
         if (TickCount() - lastFlush > FlushInterval) {
             flush(i + 1);
@@ -387,6 +421,7 @@ void TCheckSumReaderThread::FlushBatch(const TFileListViewCheckSumTempInfoArray&
         return;
     TFileListViewCheckSumInfoArray& entries = FileListView.CheckSumInfos;
     int32_t lastIndex = FileListView.ReaderProgress[size_t(flvReaderCheckSum)];
+    std::vector<std::pair<int32_t, int>> refused;
     for (const TFileListViewCheckSumTempInfo& item : finished) {
         lastIndex = item.InfoIndex;
         if (item.InfoIndex < 0 || size_t(item.InfoIndex) >= entries.size()
@@ -394,7 +429,11 @@ void TCheckSumReaderThread::FlushBatch(const TFileListViewCheckSumTempInfoArray&
             continue;
         for (const auto& pair : Algorithms)
             entries[size_t(item.InfoIndex)][size_t(pair.second)] = item.Digests[size_t(pair.second)];
+        if (item.Refusal != 0)
+            refused.emplace_back(item.InfoIndex, item.Refusal);
     }
+    if (!refused.empty())
+        ReadsRefused(refused);
     BatchTaken(lastIndex);
 }
 

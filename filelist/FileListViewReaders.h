@@ -17,6 +17,8 @@
 
 #include "filelist/FileListViewInfo.h"
 #include "foundation/KVLBasicTypes.h"
+#include "platform/RunFileRules.h"
+#include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <array>
@@ -28,6 +30,7 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -61,12 +64,15 @@ constexpr int64_t FlushInterval = 1500;
 // loop gets to its other events between them instead of stalling on one huge batch.
 constexpr size_t kMaxValuesPerCall = 2048;
 
-// One file of a pass: its path, the entry to fill, and the entry's version when the pass began.
+// One file of a pass: its path, the entry to fill, the entry's version when the pass began, and the
+// identity of the file the item was added as (0: none known), the only file read for it.
 struct TFileListViewThreadFileRec
 {
     std::string FilePath;
     int32_t InfoIndex = 0;
     uint32_t EntryVersion = 0;
+    uint64_t FoundDevice = 0;
+    uint64_t FoundInode = 0;
 };
 using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
 
@@ -78,6 +84,11 @@ struct TFileListViewCheckSumTempInfo
     int32_t InfoIndex = 0;
     bool Done = false;
     uint32_t EntryVersion = 0;
+    // As TFileListViewThreadFileRec: the file the item was added as.
+    uint64_t FoundDevice = 0;
+    uint64_t FoundInode = 0;
+    // Why the file was not read (ReadRefusal), 0 where it was or failed otherwise.
+    int Refusal = 0;
 };
 using TFileListViewCheckSumTempInfoArray = std::vector<TFileListViewCheckSumTempInfo>;
 
@@ -99,6 +110,20 @@ public:
         : std::runtime_error("reading stopped")
     { }
 };
+
+// Why a read of a listed file was refused, from the thread's last file error after it: another
+// user's link on its way (kErrorForeignFileLink, kErrorForeignLink), or another file in the place of
+// the one the item was added as (ESTALE); 0 for any other outcome. A refused file shows none of its
+// values: the item shows the refusal instead (TFileListViewCore::ReadsRefused).
+[[nodiscard]] int ReadRefusal(int lastFileError);
+
+// For tests: while set, a reader pass calls hook with a file's path just before it reads the file,
+// on the pass's thread, after the add's look and before the reader's own; nullptr removes it.
+using TBeforeListedReadHook = void (*)(const std::string& path);
+void SetBeforeListedReadHookForTesting(TBeforeListedReadHook hook);
+
+// Calls the hook for testing, where one is set.
+void BeforeListedRead(const std::string& path);
 
 // What the readers call to read one file and to tell the time. They run on the readers' threads, several
 // at once. The defaults read through TTextInfo and the checksum front end; tests put in readers that
@@ -164,6 +189,8 @@ protected:
     [[nodiscard]] bool SameGeneration() const;
     // Main thread: after a batch was taken: progress, status, repaint.
     void BatchTaken(int32_t lastIndex);
+    // Main thread: the entries (index, refusal) whose files this pass refused to read.
+    void ReadsRefused(const std::vector<std::pair<int32_t, int>>& refused);
 
     TFileListViewCore& FileListView; // not owned; used on the main thread only
     TFileListViewReadingFunctions m_functions;
@@ -202,6 +229,7 @@ protected:
         int32_t InfoIndex = 0;
         uint32_t EntryVersion = 0;
         TValues Values {};
+        int Refusal = 0; // ReadRefusal: the values are the cleared ones then
     };
     using TBatch = std::vector<TResult>;
 
@@ -218,12 +246,21 @@ protected:
             TResult& result = Batch.emplace_back();
             result.InfoIndex = Files[i].InfoIndex;
             result.EntryVersion = Files[i].EntryVersion;
+            const TFileListViewThreadFileRec& file = Files[i];
+            ClearLastFileError();
             try {
-                ReadOne(Files[i].FilePath, result.Values, stop);
+                // Only the file the item was added as is read, along its name by the rule of links.
+                const TExpectedFileRead expected(file.FilePath, { file.FoundDevice, file.FoundInode });
+                BeforeListedRead(file.FilePath);
+                ReadOne(file.FilePath, result.Values, stop);
             } catch (const std::exception&) {
                 // A file that fails in an unforeseen way gives the cleared values; the pass goes on.
                 result.Values = TValues {};
             }
+            // Nothing read of a file refused is shown: none of its values reach the entry.
+            result.Refusal = ReadRefusal(LastFileError());
+            if (result.Refusal != 0)
+                result.Values = TValues {};
             // The clock is asked after every second file only.
             if (AskClockAfter(i) && TickCount() - lastFlush > FlushInterval) {
                 HandOver(Batch);
@@ -254,10 +291,16 @@ protected:
     {
         if (batch.empty() || !SameGeneration())
             return;
+        std::vector<std::pair<int32_t, int>> refused;
         for (const TResult& result : batch)
             if (result.InfoIndex >= 0 && result.InfoIndex < EntryCount()
-                && result.EntryVersion == CurrentEntryVersion(result.InfoIndex))
+                && result.EntryVersion == CurrentEntryVersion(result.InfoIndex)) {
                 Store(result.InfoIndex, result.Values);
+                if (result.Refusal != 0)
+                    refused.emplace_back(result.InfoIndex, result.Refusal);
+            }
+        if (!refused.empty())
+            ReadsRefused(refused);
         BatchTaken(batch.back().InfoIndex);
     }
 

@@ -12,9 +12,12 @@
 #include "controls/core/KVLFileAndDirFuncs.h"
 #include "filelist/FileListViewColumnKinds.h"
 #include "filelist/KVLFileExtensions.h"
+#include "platform/FileErrors.h"
+#include "textengine/KVLRewriterObjectsStatus.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string_view>
 
 namespace rs {
@@ -214,7 +217,7 @@ void TFileListViewCore::StartListReader(TFileListViewReaderKind kind, bool fromF
                 index = desc.Create(*this, item.FilePath);
             else if (index < 0 || isRead(index))
                 continue;
-            files.push_back({ item.FilePath, index, InfoEntryVersion(kind, index) });
+            files.push_back({ item.FilePath, index, InfoEntryVersion(kind, index), item.FoundDevice, item.FoundInode });
         }
     }
     // Nothing to read also takes back a request, so that no end report waits for a pass that
@@ -271,6 +274,13 @@ void TFileListViewCore::StartAudioReader(bool createMissing)
     TFileListViewThreadFileList files;
     for (size_t i = size_t(start); i < AudioInfos.size(); ++i)
         files.push_back({ AudioInfos[i].FilePath, static_cast<int32_t>(i), 0 });
+    // Each file is read only as the file its item was added as.
+    for (const TFileListViewItem& item : FileItems)
+        if (item.AudioInfoIndex >= start && size_t(item.AudioInfoIndex) < AudioInfos.size()) {
+            TFileListViewThreadFileRec& file = files[size_t(item.AudioInfoIndex - start)];
+            file.FoundDevice = item.FoundDevice;
+            file.FoundInode = item.FoundInode;
+        }
     StartReaderPass(flvReaderAudio, std::move(files));
 }
 
@@ -319,6 +329,8 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
         TFileListViewItem& item = FileItems[size_t(i)];
         TFileListViewCheckSumTempInfo work;
         work.FilePath = item.FilePath;
+        work.FoundDevice = item.FoundDevice;
+        work.FoundInode = item.FoundInode;
         if (item.CheckSumInfoIndex == -1 || size_t(item.CheckSumInfoIndex) >= CheckSumInfos.size()) {
             CheckSumInfos.emplace_back();
             item.CheckSumInfoIndex = static_cast<int32_t>(CheckSumInfos.size()) - 1;
@@ -403,6 +415,41 @@ std::string TFileListViewCore::ReaderStatusCaption(TFileListViewReaderKind kind)
     if (!IsReadOutKind(kind) || kReaderKinds[size_t(kind)].StatusCaption == nullptr)
         return {};
     return StrRes.*kReaderKinds[size_t(kind)].StatusCaption;
+}
+
+// ---- Refused reads ----
+
+namespace {
+
+    // Why a listed file was not read, as its status says it.
+    std::string RefusalReason(int refusal)
+    {
+        // The file at the name is no longer the one the list took in: what is there now is not read.
+        if (refusal == ESTALE)
+            return "another file took its place since it was added";
+        return FileErrorText(refusal);
+    }
+
+} // namespace
+
+void TFileListViewCore::ReadsRefused(TFileListViewReaderKind kind, const std::vector<std::pair<int32_t, int>>& refused)
+{
+    if (!IsReadOutKind(kind) || refused.empty())
+        return;
+    int32_t TFileListViewItem::*const infoIndex = kind == flvReaderAudio ? &TFileListViewItem::AudioInfoIndex
+        : kind == flvReaderCheckSum                                      ? &TFileListViewItem::CheckSumInfoIndex
+                                                                         : kReaderKinds[size_t(kind)].InfoIndex;
+    if (infoIndex == nullptr)
+        return;
+    // One walk over the items serves the whole batch; refusals are few.
+    std::vector<std::pair<int32_t, int>> byEntry(refused);
+    std::sort(byEntry.begin(), byEntry.end());
+    for (int32_t i = 0; i < GetItemCount(); ++i) {
+        const int32_t entry = FileItems[size_t(i)].*infoIndex;
+        const auto found = std::lower_bound(byEntry.begin(), byEntry.end(), std::pair<int32_t, int>(entry, 0));
+        if (found != byEntry.end() && found->first == entry)
+            SetItemStatus(i, convStatusLoadingFailed, RefusalReason(found->second));
+    }
 }
 
 // ---- Generations, versions, shut-down ----

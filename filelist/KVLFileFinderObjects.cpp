@@ -5,6 +5,7 @@
 #include "filelist/KVLFileFinderObjects.h"
 
 #include "platform/FileErrors.h"
+#include "platform/RunFileRules.h"
 #include "platform/SafeFile.h"
 #include "textengine/KVLRegExprEngine.h"
 #include "textengine/KVLTextFilesBinary.h"
@@ -219,6 +220,9 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
         }
     } else if (OnlyTextFiles) {
         try {
+            // The file the search looked at is the one tested, along its name by the rule of links:
+            // another put in its place since is refused unread, and named as not readable.
+            const TExpectedFileRead expected(path, { rec.Device, rec.Inode });
             return !IsBinaryFileBounded(path);
         } catch (const std::exception& error) {
             // A file that cannot be read cannot be shown to be text; it is left out, and said so.

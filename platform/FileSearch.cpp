@@ -352,7 +352,8 @@ int LookAtNamed(const std::string& path, struct stat& info, THeldFolders* folder
     return ::fstat(end.Get(), &info) == 0 ? 0 : errno;
 }
 
-int OpenNamedForReading(const std::string& path, TFileDescriptor& fd, struct stat& info, THeldFolders* folders)
+int OpenNamedForReading(
+    const std::string& path, TFileDescriptor& fd, struct stat& info, THeldFolders* folders, THeldEntry* where)
 {
     fd.Reset();
     info = {};
@@ -379,6 +380,11 @@ int OpenNamedForReading(const std::string& path, TFileDescriptor& fd, struct sta
         return errno;
     if (now.st_dev != info.st_dev || now.st_ino != info.st_ino)
         return ESTALE;
+    if (where) {
+        *where = HeldEndOf(at.folder, std::move(way));
+        if (!*where)
+            return errno;
+    }
     info = now;
     fd = std::move(opened);
     return 0;

@@ -18,6 +18,7 @@ struct stat;
 namespace rs {
 
 class THeldFolders;
+struct THeldEntry;
 
 // What an entry is after following a link. Pipes, sockets, devices and dangling links are
 // srOther: they hold nothing to convert.
@@ -123,9 +124,11 @@ void SetListingEntryHookForTesting(TListingEntryHook hook);
 // regular file: it is looked at through a path descriptor first (a pipe or a device is never
 // opened), then opened in the folder the walk ended in and taken only as the very file looked at
 // (ESTALE where another took its name meanwhile). 0 with fd open and info its look; 0 with fd closed
-// and info the look where it is no regular file; else why not, as LookAtNamed.
-[[nodiscard]] int OpenNamedForReading(
-    const std::string& path, TFileDescriptor& fd, struct stat& info, THeldFolders* folders = nullptr);
+// and info the look where it is no regular file; else why not, as LookAtNamed. where, where given and
+// the file opened: where its own name is (the folder the walk ended in, held, and the name there),
+// for a later look at it that follows no link.
+[[nodiscard]] int OpenNamedForReading(const std::string& path, TFileDescriptor& fd, struct stat& info,
+    THeldFolders* folders = nullptr, THeldEntry* where = nullptr);
 
 // Where a name from outside ends by the rule of links: the folder that holds the end's own name (its
 // identity) and that name. Two names that lead to one end are two spellings of one name, as a path

@@ -11,6 +11,15 @@ namespace {
 
     thread_local TRunFileRules* g_rules = nullptr;
 
+    TRunFileRules::TItemExpectations ExpectedAt(const std::string& path, TRunFileRules::TFileId id)
+    {
+        TRunFileRules::TItemExpectations item;
+        item.source = path;
+        if (id.inode != 0)
+            item.sourceId = id;
+        return item;
+    }
+
 } // namespace
 
 const TRunFileRules* TRunFileRules::Current() { return g_rules; }
@@ -86,5 +95,10 @@ TRunFileRules::TForWrite::~TForWrite()
     if (m_own)
         g_rules = nullptr;
 }
+
+TExpectedFileRead::TExpectedFileRead(const std::string& path, TRunFileRules::TFileId id)
+    : m_scope(m_rules)
+    , m_item(m_rules, ExpectedAt(path, id))
+{ }
 
 } // namespace rs

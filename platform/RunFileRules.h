@@ -181,4 +181,22 @@ private:
     TRunFileRules* m_outer;
 };
 
+// While one lives, this thread reads the one file of an item that was looked at once, when it was
+// listed, and is read later (the window's readers and text tests): a look at or read of exactly
+// path (ProbeFile, TFileReader) walks it by the rule of links for that call alone, and finds or
+// reads only the file with identity id; another file there is refused with ESTALE, unread. An id
+// of nothing (an inode of 0) expects no particular file. The thread's former rules hold after it.
+class TExpectedFileRead
+{
+public:
+    TExpectedFileRead(const std::string& path, TRunFileRules::TFileId id);
+    TExpectedFileRead(const TExpectedFileRead&) = delete;
+    TExpectedFileRead& operator=(const TExpectedFileRead&) = delete;
+
+private:
+    TRunFileRules m_rules; // holds no folders: each read walks for itself
+    TRunFileRulesScope m_scope;
+    TRunFileRules::TForItem m_item;
+};
+
 } // namespace rs

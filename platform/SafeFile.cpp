@@ -398,6 +398,20 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // Whether the file looked at (info) at path is the one the thread's item expects there, where
+    // it expects one.
+    bool IsExpectedSource(const std::string& path, const struct stat& info, const TRunFileRules& rules)
+    {
+        const TRunFileRules::TItemExpectations& item = rules.Item();
+        return !item.sourceId || item.source != path
+            || (static_cast<uint64_t>(info.st_dev) == item.sourceId->device
+                && static_cast<uint64_t>(info.st_ino) == item.sourceId->inode);
+    }
+
+} // namespace
+
 void SetProbeFailureHookForTesting(TProbeFailureHook hook) { g_probeFailureHook.store(hook); }
 
 int LastFileError() { return g_lastFileError; }
@@ -415,10 +429,25 @@ TFileProbeResult ProbeFile(const std::string& path)
     int error = 0;
     if (const TProbeFailureHook hook = g_probeFailureHook.load())
         error = hook(path);
-    // During a run the file is looked at in its held folder, where it is then written.
+    // During a run the file is looked at in its held folder, where it is then written. Outside a run
+    // the name is walked by the rule of links for this look alone, as every name from outside is
+    // (LookAtNamed): another user's link is refused with its reason, and the system's own lookup
+    // never follows a link. Where the thread expects one file at this name (TItemExpectations), a
+    // look that finds another there finds no file of the item's: a later read would be refused too.
     struct stat info;
-    if (error == 0 && !StatHeld(path, info, true))
-        error = errno;
+    const TRunFileRules* rules = TRunFileRules::Current();
+    if (error == 0 && rules && rules->Folders()) {
+        if (!StatHeld(path, info, true))
+            error = errno;
+    } else if (error == 0) {
+        error = LookAtNamed(path, info);
+        if (error == 0 && rules && S_ISREG(info.st_mode) && !IsExpectedSource(path, info, *rules))
+            error = ESTALE;
+        // A refused look is noted as a refused open is, so that a caller that only asks whether
+        // the file is there can still tell why it read nothing.
+        if (error == ESTALE || error == kErrorForeignFileLink || error == kErrorForeignLink)
+            NoteFileError(error);
+    }
     // Only "no such file" means missing; anything else (no permission to search a folder on the
     // way, a link loop, a name too long) leaves open whether the file is there.
     if (error == ENOENT || error == ENOTDIR)
@@ -457,11 +486,11 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
     if (rules && rules->Folders()) {
         if (!OpenInHeldFolder(path, *rules, opening))
             return std::nullopt;
-    } else {
-        opening.fd.Reset(::open(path.c_str(), kReadFlags));
-    }
-    if (!opening.fd.IsOpen() && MissingAfterFailedOpen(path, opening, errno))
+        if (!opening.fd.IsOpen() && MissingAfterFailedOpen(path, opening, errno))
+            return std::nullopt;
+    } else if (!OpenAlongNamedWay(path, opening)) {
         return std::nullopt;
+    }
     struct stat info;
     if (::fstat(opening.fd.Get(), &info) != 0)
         ThrowFileError("Cannot open file", path, errno);
@@ -496,10 +525,29 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
         reader.m_folderDevice = opening.at.folder->device;
         reader.m_folderInode = opening.at.folder->inode;
         reader.m_openedByName = opening.openedByName;
-        reader.m_end = std::move(opening.end);
         reader.m_info = info;
     }
+    reader.m_end = std::move(opening.end);
     return reader;
+}
+
+bool TFileReader::OpenAlongNamedWay(const std::string& path, TOpening& opening)
+{
+    // Outside a run the name is walked by the rule of links for this open alone (a reader thread
+    // shares no held folders with the window), and only a regular file is opened: the end is looked
+    // at through a path descriptor first, so that a pipe or a device is never opened, and then opened
+    // by its own name where the walk ended, taken only as the very file looked at. Where it ended is
+    // kept, so that the change check looks there and never follows a link by the name again.
+    struct stat info;
+    const int error = OpenNamedForReading(path, opening.fd, info, nullptr, &opening.end);
+    if (NothingThere(error)) {
+        g_lastFileError = error;
+        return false;
+    }
+    if (error != 0)
+        ThrowFileError("Cannot open file", path, error);
+    // Not a regular file: nothing to read, as a missing file.
+    return opening.fd.IsOpen();
 }
 
 bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules& rules, TOpening& opening)
@@ -618,10 +666,7 @@ bool TFileReader::MissingAfterFailedOpen(const std::string& path, const TOpening
 void TFileReader::CheckExpectedSource(const std::string& path, const struct stat& info, const TRunFileRules& rules)
 {
     // A file that took the place of the one the run found there is not read.
-    const TRunFileRules::TItemExpectations& item = rules.Item();
-    if (item.sourceId && item.source == path
-        && (static_cast<uint64_t>(info.st_dev) != item.sourceId->device
-            || static_cast<uint64_t>(info.st_ino) != item.sourceId->inode))
+    if (!IsExpectedSource(path, info, rules))
         ThrowFileError("Cannot open file", path, ESTALE);
 }
 

@@ -1,18 +1,18 @@
 // File access shared by every reader and writer of the program. A file "exists" when its path leads,
-// after following links, to a regular file: folders, pipes and devices count as missing, so nothing
-// ever blocks on a pipe. A path that cannot be looked at (a folder on the way may not be searched)
-// is not missing: the file may well be there. Writing never damages the file it replaces: the new
-// content goes to a temporary file in the target's folder, reaches the disk, and only then is renamed
-// over the target; an append that fails is cut back to the file's old length. Where the file system
-// makes files without a name, the temporary file has none until it is committed, so a process that
-// is killed leaves nothing behind; elsewhere it has a hidden name (".rs-" ... ".tmp"), which a
-// process ended by SIGTERM, SIGINT or SIGHUP removes (platform/TemporaryFiles.h). Every step of a
-// write (the look at the target, the temporary file, its name, the rename, its removal) goes
-// relative to the target's folder held by descriptor (platform/HeldFolders.h), once per write or,
-// under a run's rules, once per run; a source read under such rules is opened in its held folder.
-// What a read or write expects beside its arguments (which link it follows, the file it must be,
-// the bits of a new file, the check before the rename) it finds in the thread's run rules
-// (platform/RunFileRules.h).
+// after following links by the rule of links, to a regular file: folders, pipes and devices count as
+// missing, so nothing ever blocks on a pipe. A path that cannot be looked at (a folder on the way may
+// not be searched) is not missing: the file may well be there. Writing never damages the file it
+// replaces: the new content goes to a temporary file in the target's folder, reaches the disk, and
+// only then is renamed over the target; an append that fails is cut back to the file's old length.
+// Where the file system makes files without a name, the temporary file has none until it is
+// committed, so a process that is killed leaves nothing behind; elsewhere it has a hidden name
+// (".rs-" ... ".tmp"), which a process ended by SIGTERM, SIGINT or SIGHUP removes
+// (platform/TemporaryFiles.h). Every step of a write (the look at the target, the temporary file, its
+// name, the rename, its removal) goes relative to the target's folder held by descriptor
+// (platform/HeldFolders.h), once per write or, under a run's rules, once per run; a source read under
+// such rules is opened in its held folder. What a read or write expects beside its arguments (which
+// link it follows, the file it must be, the bits of a new file, the check before the rename) it finds
+// in the thread's run rules (platform/RunFileRules.h).
 #pragma once
 
 #include "platform/ChangeCheck.h"
@@ -44,7 +44,10 @@ struct TFileProbeResult
     int error = 0; // errno of an inaccessible path
 };
 
-// What the path leads to, after following links.
+// What the path leads to: in a run, looked at in its held folder; outside one, along the path by
+// the rule of links (LookAtNamed), so that another user's link is inaccessible with its reason
+// (kErrorForeignFileLink, kErrorForeignLink), and so is a file other than the one the thread's item
+// expects at that path (ESTALE, TRunFileRules::TItemExpectations); either is noted as LastFileError.
 [[nodiscard]] TFileProbeResult ProbeFile(const std::string& path);
 // True only for a path known to lead to a regular file; an inaccessible path gives False too, so a
 // caller that must tell "missing" from "cannot be looked at" asks ProbeFile.
@@ -68,8 +71,11 @@ public:
     // In a run (TRunFileRules) it is opened in its held folder, and only when it is the file the
     // item expects (TItemExpectations: source, linkTarget); a link at its name is followed only by
     // the rule of links, in one walk that ends in the descriptor read (OpenAlongLinks), whose
-    // error a refused link throws with. A source gone before its open is missing, with ENOENT as
-    // LastFileError.
+    // error a refused link throws with. Outside a run the whole path is walked by the same rule for
+    // this open alone (OpenNamedForReading), only a regular file is opened, and where the thread's
+    // rules name the file expected at the path (TItemExpectations::sourceId, as the window's readers
+    // set it for a listed file) another file there throws with ESTALE, unread. A source gone before
+    // its open is missing, with ENOENT as LastFileError.
     [[nodiscard]] static std::optional<TFileReader> Open(const std::string& path);
 
     // The size when the file was opened.
@@ -116,14 +122,17 @@ private:
         TFileDescriptor fd;
         THeldEntry at; // the held folder it is opened in, in a run
         bool openedByName = false;
-        // Where a link at the name was followed: the end of its way, the file's own name in the
-        // folder that holds it; where the open failed, the entry it failed at (not set where it
-        // failed on the way to one).
+        // Where a link at the name was followed, or wherever the file was opened outside a run: the
+        // end of its way, the file's own name in the folder that holds it; where the open failed,
+        // the entry it failed at (not set where it failed on the way to one).
         THeldEntry end;
     };
     // Opens the file in its held folder; False where it is missing. Throws where the folder cannot
     // be held, or where a link leads to another file than the item expects.
     static bool OpenInHeldFolder(const std::string& path, const TRunFileRules& rules, TOpening& opening);
+    // Opens the file outside a run, by the rule of links in one walk for this open alone; False
+    // where it is missing or no regular file. Throws where the rule refuses it or the open fails.
+    static bool OpenAlongNamedWay(const std::string& path, TOpening& opening);
     // Opens the file where the run's walk of the source's link ended (TItemExpectations::sourceEnd),
     // as OpenInHeldFolder does; throws (ESTALE) where another entry than the file walked to is there.
     static bool OpenAtWalkedEnd(const std::string& path, const TRunFileRules& rules, TOpening& opening);
@@ -146,9 +155,9 @@ private:
     // Opened in its held folder by its own name, no link followed: the look at it when it was
     // opened is that name's, for a write that replaces it (TWriteExpectations::replaced).
     bool m_openedByName = false;
-    // Reached through a link at its name: the file's own name in the folder the way ended in, which
-    // the change check looks at and a write that replaces it goes to, so that neither follows
-    // the link by its name again.
+    // Reached through a link at its name, or opened outside a run: the file's own name in the
+    // folder the way ended in, which the change check looks at and a write that replaces it goes
+    // to, so that neither follows a link by its name again.
     THeldEntry m_end;
     struct stat m_info
     {

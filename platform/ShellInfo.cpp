@@ -5,6 +5,7 @@
 #include "platform/ShellInfo.h"
 
 #include "platform/Ascii.h"
+#include "platform/FileSearch.h"
 #include "platform/UserFolders.h"
 
 #include <QProcess>
@@ -15,8 +16,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string_view>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace rs {
 
@@ -85,13 +91,63 @@ namespace {
         return path.toStdString();
     }
 
+    // A field of the table of mounts, whose blanks and backslashes are written as octal escapes.
+    std::string UnescapedMountField(std::string_view field)
+    {
+        std::string text;
+        for (size_t i = 0; i < field.size(); ++i) {
+            if (field[i] == '\\' && i + 3 < field.size()
+                && std::all_of(field.begin() + std::ptrdiff_t(i) + 1, field.begin() + std::ptrdiff_t(i) + 4,
+                    [](char c) { return c >= '0' && c <= '7'; })) {
+                text += char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0'));
+                i += 3;
+            } else {
+                text += field[i];
+            }
+        }
+        return text;
+    }
+
+    // Where the file system of device is mounted, from the process's table of mounts (the mount of
+    // its root first, where it is mounted more than once); empty where it is not found.
+    std::string MountPointOfDevice(uint64_t device)
+    {
+        // raw-lookup: the system's own table of mounts, not a name from outside
+        std::ifstream table("/proc/self/mountinfo");
+        std::string line;
+        std::string found;
+        const std::string wanted = std::to_string(major(device)) + ':' + std::to_string(minor(device));
+        while (std::getline(table, line)) {
+            // mount id, parent id, major:minor, root within the file system, mount point, ...
+            std::istringstream fields(line);
+            std::string id, parent, numbers, root, point;
+            if (!(fields >> id >> parent >> numbers >> root >> point) || numbers != wanted)
+                continue;
+            if (root == "/")
+                return UnescapedMountField(point);
+            if (found.empty())
+                found = UnescapedMountField(point);
+        }
+        return found;
+    }
+
 } // namespace
 
 std::string VolumeLabelOfPath(const std::string& path)
 {
-    if (path.empty())
+    // The name is walked by the rule of links, and the volume found by the file system its end lies
+    // on; the volume is then asked about by its mount point, a path of the system's own table, so
+    // that the name itself is never looked up by the system, through whatever link it holds.
+    struct stat info
+    {
+    };
+    if (path.empty() || LookAtNamed(path, info) != 0)
         return {};
-    const QStorageInfo storage(QString::fromStdString(path));
+    const std::string mountPoint = MountPointOfDevice(uint64_t(info.st_dev));
+    if (mountPoint.empty())
+        return {};
+    // raw-lookup: a mount point from the system's table, not a name from outside
+    const QStorageInfo storage(QString::fromStdString(mountPoint));
     if (!storage.isValid())
         return {};
     return storage.name().toStdString();

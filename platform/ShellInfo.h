@@ -11,8 +11,9 @@
 
 namespace rs {
 
-// The label of the mounted volume that holds the path (the whole path is looked up, so each mount
-// point answers for itself); empty when the volume has none or the path cannot be looked up.
+// The label of the mounted volume that holds what the path leads to by the rule of links (the file
+// system the walk's end lies on, so each mount point answers for itself); empty when the volume has
+// none, or the path cannot be followed (another user's link on it among the reasons).
 [[nodiscard]] std::string VolumeLabelOfPath(const std::string& path);
 
 // The path unchanged when something exists under it (a link counts as itself, even when dangling

@@ -307,13 +307,12 @@ bool TTextInfo::LoadFromFile(const std::string& fileName) { return LoadFromFileI
 
 bool TTextInfo::LoadFromFileInPieces(const std::string& fileName, size_t pieceSize)
 {
-    // Folders, pipes and devices count as missing, as everywhere in the program.
-    if (!RegularFileExists(fileName))
-        return false;
-    Clear();
+    // Folders, pipes and devices count as missing, as everywhere in the program: the open tells,
+    // in the one walk along the name that it reads from.
     std::optional<TFileReader> file = TFileReader::Open(fileName);
     if (!file)
         return false;
+    Clear();
     pieceSize = std::max<size_t>(pieceSize, 16);
     // A decoder keeps at most a few bytes back for the next piece.
     std::vector<char> buffer(pieceSize + 16);

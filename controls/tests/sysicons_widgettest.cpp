@@ -69,18 +69,19 @@ namespace {
         EXPECT_EQ(f.icons.Count(), 3);
     }
 
-    TEST(SysIcons, ExecutablesAndIconFilesAreFetchedEveryTime)
+    // An executable or icon file in the list is a name from outside: its icon is its type's, and
+    // nothing at its path (another user's link, perhaps) is looked at or read for it.
+    TEST(SysIcons, ExecutablesAndIconFilesShowTheirTypesIconWithoutLookingAtTheFile)
     {
         TFixture f;
         const int32_t first = f.icons.GetFileIconIndex("/p/tool.exe");
-        const int32_t second = f.icons.GetFileIconIndex("/p/tool.exe");
+        EXPECT_EQ(f.icons.GetFileIconIndex("/q/other.EXE"), first);
         const int32_t icon = f.icons.GetFileIconIndex("/p/app.ICO");
-        EXPECT_NE(first, second);
-        EXPECT_EQ(f.icons.Count(), 3);
-        EXPECT_EQ(f.pathCalls["/p/tool.exe"], 2);
-        EXPECT_EQ(f.pathCalls["/p/app.ICO"], 1);
-        EXPECT_EQ(icon, 2);
-        EXPECT_TRUE(f.typeCalls.empty());
+        EXPECT_NE(icon, first);
+        EXPECT_EQ(f.icons.Count(), 2);
+        EXPECT_TRUE(f.pathCalls.empty());
+        EXPECT_EQ(f.typeCalls["EXE"], 1);
+        EXPECT_EQ(f.typeCalls["ICO"], 1);
     }
 
     TEST(SysIcons, AllFoldersShareTheFirstFoldersIcon)

@@ -344,7 +344,12 @@ namespace {
         TSearchRec rec;
         ASSERT_TRUE(GetSearchRec(tree.root + "/a.txt", rec));
         rec.Inode += 1000; // what the look saw, not what is there now
+        // The text test reads only the file the look saw: another file at its name is not taken.
         list.AddFoundFile(tree.root + "/a.txt", rec);
+        EXPECT_TRUE(Paths(list).empty());
+        list.AddOnlyTextFiles = false;
+        list.AddFoundFile(tree.root + "/a.txt", rec);
+        list.AddOnlyTextFiles = true;
         ASSERT_THAT(Paths(list), ElementsAre(tree.root + "/a.txt"));
         EXPECT_TRUE(list.FileItems[0].FoundBySearch);
         EXPECT_EQ(list.FileItems[0].FoundInode, rec.Inode);

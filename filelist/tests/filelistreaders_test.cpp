@@ -15,6 +15,7 @@
 #include "platform/FileErrors.h"
 #include "platform/MainThreadCalls.h"
 #include "testsupport/TestSupport.h"
+#include "textengine/KVLRewriterObjectsStatus.h"
 #include "textengine/KVLTextInfo.h"
 
 #include <gmock/gmock.h>
@@ -23,6 +24,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <iostream>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -573,6 +577,86 @@ namespace {
         EXPECT_EQ(t.Digests(0)[0], "");
         EXPECT_EQ(t.Digests(0)[2], "");
         EXPECT_EQ(t.Digests(1)[0], Md5(b));
+    }
+
+    // What the swap hook below does, once, just before a reader reads the listed file.
+    // Every pass that comes to the file waits until the swap is done.
+    std::function<void()> g_swap;
+    std::mutex g_swapMutex;
+    bool g_swapped = false;
+    void SwapBeforeRead(const std::string& path)
+    {
+        const std::lock_guard lock(g_swapMutex);
+        if (path.ends_with("/a.txt") && !g_swapped) {
+            g_swap();
+            g_swapped = true;
+        }
+    }
+
+    // The window's readers read each listed file as the file the add looked at, along its name by the
+    // rule of links. Swapped between the add's look and the read (at the readers' hook) for another
+    // file, or for another user's link to a file of root's, the item shows that it could not be
+    // loaded and why, and its columns show nothing of the file that was there: no encoding, counts
+    // or digests of it. The item beside it, named through the user's own folder link, reads as ever.
+    TEST(FileListReaders, AFileSwappedAfterItWasAddedShowsRefusedAndNothingOfTheOtherFile)
+    {
+        struct TCase
+        {
+            const char* name;
+            bool foreignLink;
+            const char* reason;
+        };
+        const TCase cases[] = {
+            { "another file in its place", false, "another file took its place since it was added" },
+            { "another user's link in its place", true, "the file is another user's link, which is not followed" },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.foreignLink && ::geteuid() != 0) {
+                std::cout << "skip " << c.name << " (a link of another user's is made by root)\n";
+                continue;
+            }
+            TReaderList t;
+            std::filesystem::create_directory(t.Folder / "real");
+            const std::string a = t.File("real/a.txt", "plain words\n");
+            const std::string secret = t.File("secret", "root only 1\r\nroot only 2\r\nroot only 3\r\n");
+            std::filesystem::create_directory_symlink("real", t.Folder / "lnk");
+            t.File("real/b.txt", "one two three\n");
+            const std::string b = t.Folder / "lnk/b.txt";
+            g_swapped = false;
+            g_swap = [&] {
+                if (c.foreignLink) {
+                    std::filesystem::remove(a);
+                    std::filesystem::create_symlink(secret, a);
+                    ASSERT_EQ(::lchown(a.c_str(), 65534, 65534), 0);
+                } else {
+                    std::filesystem::copy_file(secret, t.Folder / "copy");
+                    std::filesystem::rename(t.Folder / "copy", a);
+                }
+            };
+            SetBeforeListedReadHookForTesting(&SwapBeforeRead);
+            t.List->SetVisibleColumns(flvColName, flvColCheckSumMD5, flvColStatus);
+            t.List->SetReadOut(flvReaderCheckSum, true);
+            t.List->SetReadOut(flvReaderText, true);
+            t.Add({ a, b });
+            const bool done = t.WaitForDone();
+            SetBeforeListedReadHookForTesting(nullptr);
+            ASSERT_TRUE(done);
+            ASSERT_TRUE(g_swapped);
+            ASSERT_EQ(t.List->GetItemCount(), 2);
+            // The swapped item: refused, with its reason, and none of the other file's values.
+            EXPECT_EQ(t.List->FileItems[0].Status, convStatusLoadingFailed);
+            EXPECT_EQ(t.List->GetItemStatusText(t.List->FileItems[0]),
+                std::string("Error - Loading Failed (") + c.reason + ")");
+            EXPECT_EQ(t.Text(0).Lines, 0);
+            EXPECT_EQ(t.Text(0).Words, 0);
+            EXPECT_EQ(t.Text(0).LineBreak, TFileListViewTextInfo().LineBreak);
+            EXPECT_EQ(t.Digests(0)[0], "");
+            // The item named through the user's own folder link.
+            EXPECT_EQ(t.List->FileItems[1].Status, convStatusNone);
+            EXPECT_EQ(t.Text(1).Words, 3);
+            EXPECT_EQ(t.Digests(1)[0], Md5(b));
+        }
     }
 
     TEST(FileListReaders, AttributeAndVolumeReadersFillTheirEntries)

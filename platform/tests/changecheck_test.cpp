@@ -411,7 +411,10 @@ namespace {
     TEST_F(ChangeCheckTest, ALookThatFailsGivesItsErrorNotAChange)
     {
         write(path("source"), "hello");
-        const TReadState read = ReadWhole(path("source"));
+        // The look by the file's name alone: a read that kept where its walk ended looks there, where
+        // a link is another entry (the file changed) and never followed.
+        TReadState read = ReadWhole(path("source"));
+        read.end = {};
         ASSERT_TRUE(read.checksum);
         const TFileClockReading later = FineClockAfter(read, 1000000000);
         ASSERT_EQ(::unlink(path("source").c_str()), 0);

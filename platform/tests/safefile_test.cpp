@@ -5,6 +5,7 @@
 #include "platform/SafeFile.h"
 
 #include "platform/FileErrors.h"
+#include "platform/RunFileRules.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -886,6 +887,86 @@ namespace {
         std::optional<TFileReader> own = TFileReader::Open(path("own"));
         ASSERT_TRUE(own);
         EXPECT_EQ(own->ReadToEnd(), "y");
+    }
+
+    // Outside a run a file is read along its name by the rule of links for that read alone: a name
+    // through the user's own folder link reads, another user's link (at the name or on its way) is
+    // refused with its reason and nothing behind it is read, a pipe is never opened; the change check
+    // looks where the walk ended. Under an expectation of one file (TExpectedFileRead, as the
+    // window's readers set it) another file at the name is refused unread (ESTALE), by the look too.
+    TEST_F(SafeFileTest, OutsideARunAFileIsReadByTheRuleOfLinksAndOnlyAsTheFileExpected)
+    {
+        std::filesystem::create_directory(path("real"));
+        write(path("real/a.txt"), "a");
+        write(path("real/b.txt"), "secret");
+        std::filesystem::create_directory_symlink("real", path("lnk"));
+        ASSERT_EQ(::mkfifo(path("real/fifo.txt").c_str(), 0600), 0);
+        std::optional<TFileReader> own = TFileReader::Open(path("lnk/a.txt"));
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->ReadToEnd(), "a");
+        EXPECT_TRUE(own->Unchanged());
+        EXPECT_EQ(ProbeFile(path("lnk/a.txt")).kind, TFileProbe::Regular);
+        EXPECT_FALSE(TFileReader::Open(path("lnk/fifo.txt")));
+        // The change check looks where the walk ended: the file renamed away there is no longer it.
+        std::filesystem::rename(path("real/a.txt"), path("real/gone.txt"));
+        EXPECT_FALSE(own->Unchanged());
+        std::filesystem::rename(path("real/gone.txt"), path("real/a.txt"));
+        // A link put in its place is another entry there, never followed to the file it names.
+        {
+            std::optional<TFileReader> again = TFileReader::Open(path("lnk/a.txt"));
+            ASSERT_TRUE(again);
+            std::filesystem::rename(path("real/a.txt"), path("real/kept.txt"));
+            std::filesystem::create_symlink("kept.txt", path("real/a.txt"));
+            int lookError = 0;
+            EXPECT_FALSE(again->Unchanged(&lookError));
+            EXPECT_EQ(lookError, 0);
+            std::filesystem::remove(path("real/a.txt"));
+            std::filesystem::rename(path("real/kept.txt"), path("real/a.txt"));
+        }
+
+        struct stat a
+        {
+        };
+        ASSERT_EQ(::stat(path("real/a.txt").c_str(), &a), 0);
+        const TRunFileRules::TFileId expectedA { uint64_t(a.st_dev), uint64_t(a.st_ino) };
+        {
+            const TExpectedFileRead expected(path("lnk/a.txt"), expectedA);
+            std::optional<TFileReader> same = TFileReader::Open(path("lnk/a.txt"));
+            ASSERT_TRUE(same);
+            EXPECT_EQ(same->ReadToEnd(), "a");
+        }
+        // Another file put in its place since it was looked at is not read.
+        std::filesystem::rename(path("real/a.txt"), path("real/old.txt"));
+        std::filesystem::copy_file(path("real/b.txt"), path("real/a.txt"));
+        {
+            const TExpectedFileRead expected(path("lnk/a.txt"), expectedA);
+            ClearLastFileError();
+            EXPECT_EQ(ProbeFile(path("lnk/a.txt")).kind, TFileProbe::Inaccessible);
+            EXPECT_EQ(LastFileError(), ESTALE);
+            ClearLastFileError();
+            EXPECT_THROW((void)TFileReader::Open(path("lnk/a.txt")), EFileError);
+            EXPECT_EQ(LastFileError(), ESTALE);
+        }
+        // Without an expectation the file there now is read.
+        EXPECT_TRUE(TFileReader::Open(path("lnk/a.txt")));
+
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a link of another user's is made by root";
+        std::filesystem::create_symlink(path("real/b.txt"), path("foreign.txt"));
+        ASSERT_EQ(::lchown(path("foreign.txt").c_str(), 65534, 65534), 0);
+        std::filesystem::create_directory_symlink("real", path("foreignFolder"));
+        ASSERT_EQ(::lchown(path("foreignFolder").c_str(), 65534, 65534), 0);
+        const std::vector<std::pair<std::string, int>> refused
+            = { { "foreign.txt", kErrorForeignFileLink }, { "foreignFolder/b.txt", kErrorForeignLink } };
+        for (const auto& [name, error] : refused) {
+            SCOPED_TRACE(name);
+            ClearLastFileError();
+            EXPECT_THROW((void)TFileReader::Open(path(name)), EFileError);
+            EXPECT_EQ(LastFileError(), error) << FileErrorText(LastFileError());
+            const TFileProbeResult probe = ProbeFile(path(name));
+            EXPECT_EQ(probe.kind, TFileProbe::Inaccessible);
+            EXPECT_EQ(probe.error, error);
+        }
     }
 
     // Another user's swap of her folder for her link to another folder, at each step of an in-place
