@@ -10,7 +10,7 @@
 # root converts it in place; under strace, no open of the run's gives a descriptor of the 0600 file.
 # Each: "the file changed while it was read", exit 1, the entry left as it is.
 
-group_changed_to_link() { # labels: batch hold links other_user
+group_changed_to_link() { # labels: batch hold links other_user strace
 if [ ! -f "$hold_lib" ]; then
     skip "an entry renamed over a source before the commit" "no $(basename "$hold_lib") beside the program"
     return
