@@ -75,14 +75,6 @@ TFileState FileStateFrom(const struct stat& info)
     return state;
 }
 
-std::optional<TFileState> FileStateOf(const std::string& path)
-{
-    struct stat info;
-    if (path.empty() || ::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return FileStateFrom(info);
-}
-
 int64_t SteadyNanoseconds()
 {
     struct timespec now;
@@ -216,12 +208,10 @@ namespace {
 
     // Whether the file system that path lies on may keep its own clock, or cannot be told: its
     // times, and a clock read there, say nothing on the clock of another file system. Asked of
-    // the open folder at where there is one (so a folder swapped for a link is asked as the folder
-    // it is), else of path.
-    bool ClockApartFor(const std::string& path, int at = -1)
+    // the open folder at that holds it (so a folder swapped for a link is asked as the folder it
+    // is), never of the path again; a folder that could not be held (at < 0) cannot be told.
+    bool ClockApartFor(const std::string& path, int at)
     {
-        if (path.empty() && at < 0)
-            return true;
         std::optional<int64_t> type;
         if (const TFileSystemTypeHook hook = g_fileSystemTypeHook.load()) {
             type = hook(path);
@@ -229,14 +219,15 @@ namespace {
             struct statfs info
             {
             };
-            if ((at >= 0 ? ::fstatfs(at, &info) : ::statfs(path.c_str(), &info)) == 0)
+            if (at >= 0 && ::fstatfs(at, &info) == 0)
                 type = static_cast<int64_t>(info.f_type);
         }
         return !type || KeepsItsOwnClock(*type);
     }
 
-    // The file read, looked at again: its held folder and name (no folder for a file read by its
-    // path) and the look's result. A folder that cannot be held as the one read in sets replaced.
+    // The file read, looked at again: the entry in its folder where it is now (its held folder and
+    // name, or the end of the way its read walked) and the look's result. A folder that cannot be
+    // held as the one read in sets replaced.
     struct TLookAgain
     {
         THeldEntry entry;
@@ -248,6 +239,12 @@ namespace {
         int error = 0; // why it was not found, where the look failed for another reason than none there
     };
 
+    // The entry is looked at as it is, never through a link: the file read is the entry its read
+    // opened without following one (its own name in its held folder, or the end its read walked
+    // to), so a link there now is another entry, and so is a pipe or a device, whatever they lead
+    // to or do when opened. A file read by its path alone is found by one walk by the rule of links
+    // (OpenNamed), the way its name leads now, and looked at through the descriptor that walk opened
+    // (a path descriptor, which opens neither a pipe nor a device).
     TLookAgain LookAgain(const std::string& path, const TReadState& read)
     {
         TLookAgain look;
@@ -258,34 +255,39 @@ namespace {
             if (error != ENOENT && error != ENOTDIR)
                 look.error = error;
         };
-        // A file read through a link is the end of the way its read walked: looked at by its own
-        // name in the folder that walk ended in, so that a link or folder swapped on the way since
-        // is never followed to another file.
         if (read.end) {
             look.entry = read.end;
-            look.found = ::fstatat(look.entry.Fd(), look.entry.name.c_str(), &look.info, AT_SYMLINK_NOFOLLOW) == 0;
+        } else if (read.folderInode == 0) {
+            TFileDescriptor end;
+            THeldEntry at;
+            TWayEnd way;
+            if (const int error = OpenNamed(path, O_PATH, end, nullptr, &at, &way); error != 0) {
+                failed(error);
+                return look;
+            }
+            look.entry = HeldEndOf(at.folder, std::move(way));
+            if (!look.entry) {
+                failed(errno);
+                return look;
+            }
+            look.found = ::fstat(end.Get(), &look.info) == 0;
             if (!look.found)
                 failed(errno);
             return look;
+        } else {
+            look.entry = HoldEntryOf(path);
+            if (!look.entry) {
+                look.replaced = errno == kErrorFolderReplaced;
+                if (!look.replaced)
+                    failed(errno);
+                return look;
+            }
+            if (look.entry.folder->device != read.folderDevice || look.entry.folder->inode != read.folderInode) {
+                look.replaced = true;
+                return look;
+            }
         }
-        if (read.folderInode == 0) {
-            look.found = ::stat(path.c_str(), &look.info) == 0;
-            if (!look.found)
-                failed(errno);
-            return look;
-        }
-        look.entry = HoldEntryOf(path);
-        if (!look.entry) {
-            look.replaced = errno == kErrorFolderReplaced;
-            if (!look.replaced)
-                failed(errno);
-            return look;
-        }
-        if (look.entry.folder->device != read.folderDevice || look.entry.folder->inode != read.folderInode) {
-            look.replaced = true;
-            return look;
-        }
-        look.found = ::fstatat(look.entry.Fd(), look.entry.name.c_str(), &look.info, 0) == 0;
+        look.found = ::fstatat(look.entry.Fd(), look.entry.name.c_str(), &look.info, AT_SYMLINK_NOFOLLOW) == 0;
         if (!look.found)
             failed(errno);
         return look;
@@ -322,30 +324,33 @@ bool StillAsRead(const std::string& path, const TReadState& read, const TFileClo
     };
     if (look.error != 0)
         return failed(look.error);
+    // A file gone, or another entry in its place (a link, a pipe, a device, another file), is a
+    // change; so is the file in another state. Nothing else is opened.
+    if (!look.found || !S_ISREG(look.info.st_mode) || FileStateFrom(look.info) != read.state)
+        return false;
     // Times on the clock's own file system are weighed, and so are those of another file system
     // when both it and the clock's stamp from this machine's clock: a file server's clock that runs
     // ahead would place the read's start after a rewrite within its tick. The file systems are
-    // asked only where the times alone would decide, each through its held folder where there is
-    // one.
+    // asked only where the times alone would decide, each through its held folder.
     const auto clockApart = [&] {
-        if (ClockApartFor(path, look.entry ? look.entry.Fd() : -1))
+        if (ClockApartFor(path, look.entry.Fd()))
             return true;
-        const THeldFolderRef clockFolder
-            = HoldingFolders() && !clock.folder.empty() ? HoldFolder(clock.folder) : nullptr;
+        const THeldFolderRef clockFolder = clock.folder.empty() ? nullptr : HoldFolder(clock.folder);
         return ClockApartFor(clock.folder, clockFolder ? clockFolder->fd.Get() : -1);
     };
     const bool compareBytes
         = MayHideChange(read.state, read.readStart, clock) || (clock.device != read.state.device && clockApart());
     if (!compareBytes)
-        return look.found && FileStateFrom(look.info) == read.state;
-    if (!read.checksum || (read.folderInode != 0 && !look.entry))
+        return true;
+    if (!read.checksum)
         return false;
-    // The file is read again through one descriptor, opened where it was looked at, which must
-    // show the state that was read.
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    const int noFollow = read.end ? O_NOFOLLOW : 0;
-    const TFileDescriptor fd(look.entry ? ::openat(look.entry.Fd(), look.entry.name.c_str(), kFlags | noFollow)
-                                        : ::open(path.c_str(), kFlags));
+    // The file is read again through one descriptor, opened where it was looked at without
+    // following a link and without waiting on a pipe, which must show the state that was read: an
+    // entry put in its place since the look is another entry (a link there refuses the open).
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    const TFileDescriptor fd(::openat(look.entry.Fd(), look.entry.name.c_str(), kFlags));
+    if (!fd.IsOpen() && errno == ELOOP)
+        return false;
     struct stat info;
     if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0)
         return failed(errno);

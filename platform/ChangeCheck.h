@@ -34,15 +34,12 @@ struct TFileState
 };
 
 // For tests, on a file system whose clock ticks finely: while a hook is set, every state taken of
-// a file (FileStateOf, FileStateFrom, so also TFileReader and StillAsRead) passes through it, so
+// a file (FileStateFrom, so also TFileReader and StillAsRead) passes through it, so
 // that a test can make a change within one tick of a coarse clock, which leaves the state as it
 // was; nullptr removes it.
 using TFileStateHook = void (*)(TFileState& state);
 void SetFileStateHookForTesting(TFileStateHook hook);
 
-// The state of the file that path leads to now, after following links, from one look at it;
-// nothing when there is none or the path cannot be looked at.
-[[nodiscard]] std::optional<TFileState> FileStateOf(const std::string& path);
 // The state a look at a file (stat, fstat) gave.
 [[nodiscard]] TFileState FileStateFrom(const struct stat& info);
 
@@ -96,14 +93,17 @@ struct TReadState
     THeldEntry end; // not set for a file opened by its own name
 };
 
-// The state of the file that path leads to now (after following links at its last step; for a
-// file read through a link, the end its read walked to, looked at there), looked at as it was read: a file read in a
-// held folder is looked at relative to that folder held, so that a folder swapped for a link meanwhile is judged as the
-// folder it is, never as the one the link leads to; one read by its path is looked at by its path. Nothing when there
-// is no such file, or when path's folder can no longer be held as the folder it was read in (let go of and found
-// replaced, or opened again without a run and found another): then *folderReplaced (where given)
-// is set to true. A look that failed for another reason than a missing file gives nothing too, and
-// its error in *lookError (where given): that says nothing on a change.
+// The state of the entry the file read was, looked at as it was read and as it is, never through a
+// link: a file read by its own name in a held folder is looked at by that name relative to that
+// folder held, so that a folder swapped for a link meanwhile is judged as the folder it is, never as
+// the one the link leads to; a file read through a link is looked at by its own name where the way
+// its read walked ended. A link, a pipe or a device there now is another entry, whose own state
+// this is. A file read by its path alone is found by one walk by the rule of links (OpenNamed) and
+// looked at through the descriptor that walk opened. Nothing when there is no such file, or when
+// path's folder can no longer be held as the folder it was read in (let go of and found replaced,
+// or opened again without a run and found another): then *folderReplaced (where given) is set to
+// true. A look that failed for another reason than a missing file gives nothing too, and its error
+// in *lookError (where given): that says nothing on a change.
 [[nodiscard]] std::optional<TFileState> StateSinceRead(
     const std::string& path, const TReadState& read, bool* folderReplaced = nullptr, int* lookError = nullptr);
 
@@ -120,8 +120,11 @@ struct TReadState
 // its kind cannot be told, say nothing on the clock: such a file is always compared by its
 // checksum. Without a
 // checksum of what was read a file to be compared counts as changed, as it does when the clock is
-// not known. The file is looked at, and read again, as StateSinceRead looks at it; where its
-// folder was found replaced, *folderReplaced (where given) is set to true. Where the look or the
+// not known. The file is looked at as StateSinceRead looks at it: another entry there (a link, a
+// pipe, a device, another file) or the file in another state is a change, and nothing is opened
+// for it. Only a regular file in the state read is read again, opened where it was looked at
+// without following a link and without waiting on a pipe. Where its folder was found replaced,
+// *folderReplaced (where given) is set to true. Where the look or the
 // read again failed for another reason than a missing file, the answer is false and the error goes
 // to *lookError (where given), so that the caller names it rather than a change.
 [[nodiscard]] bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock,

@@ -1,10 +1,12 @@
 // Folder listing on POSIX: the folder is opened once, its entries are read with readdir and looked
 // at with statx relative to the open folder, so a path that changes meanwhile cannot redirect the
-// look-ups, and no entry is ever opened.
+// look-ups, and no entry is ever opened for reading (a link's end is reached by the rule of links,
+// through a path descriptor).
 #include "platform/FileSearch.h"
 
 #include "platform/FileErrors.h"
 #include "platform/HeldFolders.h"
+#include "platform/LinkRule.h"
 
 #include <algorithm>
 #include <atomic>
@@ -129,17 +131,45 @@ namespace {
         rec.MayBeRead = BitsGrantReading(what);
     }
 
-    // The record of an entry looked at as own (no link followed); a link is followed from the folder
-    // at. A link whose end is missing, or lies in a loop of links, leads nowhere; one whose end cannot
-    // be looked at for another reason keeps that reason.
+    // The record of an entry of the open folder at, looked at as own (no link followed). A link is
+    // judged by the rule of links before anything behind it is looked at: another user's link is
+    // found as what it is, whatever it leads to (a file, a folder, a pipe, a device or nothing),
+    // with the rule's reason, so that it is named, never passed over for what lies behind it. A
+    // link that may be followed is followed in one walk by the same rule (OpenAlongLinks), to a path
+    // descriptor (which opens neither a pipe nor a device), and its end looked at through it. A link
+    // whose end is missing, or lies in a loop of links, leads nowhere; one whose way is refused or
+    // cannot be walked for another reason keeps that reason.
     void recordEntry(int at, const char* name, const struct statx& own, TSearchRec& rec)
     {
         if (!S_ISLNK(own.stx_mode)) {
             fillRecord(own, nullptr, rec);
             return;
         }
+        if (!FollowsLinkOf(own.stx_uid)) {
+            fillRecord(own, nullptr, rec);
+            rec.LookError = kErrorForeignFileLink;
+            return;
+        }
+        TFileDescriptor end;
+        int error = OpenAlongLinks(at, name, O_PATH, end);
         struct statx target;
-        const bool found = statEntry(at, name, true, target);
+        if (error == 0 && !statOpen(end.Get(), target))
+            error = errno;
+        fillRecord(own, error == 0 ? &target : nullptr, rec);
+        if (error != 0 && !NothingThere(error) && error != ELOOP)
+            rec.LookError = error;
+    }
+
+    // The record of the entry at path as a look by the system's own lookup finds it, a link followed
+    // by the system too (GetSearchRec).
+    void recordEntryAtPath(const char* path, const struct statx& own, TSearchRec& rec)
+    {
+        if (!S_ISLNK(own.stx_mode)) {
+            fillRecord(own, nullptr, rec);
+            return;
+        }
+        struct statx target;
+        const bool found = statEntry(AT_FDCWD, path, true, target);
         const int error = found ? 0 : errno;
         fillRecord(own, found ? &target : nullptr, rec);
         if (!found && !NothingThere(error) && error != ELOOP)
@@ -297,7 +327,7 @@ bool GetSearchRec(const std::string& path, TSearchRec& rec, int* error)
         rec = {};
         return false;
     }
-    recordEntry(AT_FDCWD, path.c_str(), info, rec);
+    recordEntryAtPath(path.c_str(), info, rec);
     return true;
 }
 

@@ -98,7 +98,7 @@ public:
     // meanwhile is not taken for what was read. A look that failed for another reason than a
     // missing file gives false, with its error in *lookError (where given).
     [[nodiscard]] bool Unchanged(int* lookError = nullptr) const;
-    // The file's state when it was opened, for a later look by its path (FileStateOf).
+    // The file's state when it was opened, for a later look at it (StateSinceRead).
     [[nodiscard]] const TFileState& OpenedState() const { return m_opened; }
     // What was read: the state when the file was opened, the start of the read, and the checksum
     // of the bytes Read gave since the file was opened or last rewound, when they are all of it.

@@ -6,6 +6,8 @@
 // says why, never that the file changed.
 #include "platform/ChangeCheck.h"
 
+#include "platform/HeldFolders.h"
+#include "platform/RunFileRules.h"
 #include "platform/SafeFile.h"
 #include "testsupport/DescriptorLimit.h"
 #include "testsupport/SameTickRewrite.h"
@@ -15,10 +17,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
@@ -405,9 +410,136 @@ namespace {
         SetFileStateHookForTesting(nullptr);
     }
 
-    // A file whose look fails (its name now a link in a loop) is not taken for changed: the look's
-    // error is given, by the look alone and by the one before a commit; a file removed is changed,
-    // with no error.
+    // Whether anything opened or read the file at path since Watch: the system's notices of opens
+    // and reads of it, which a path descriptor (a look, or a walk's end) does not give.
+    class TOpenWatch
+    {
+    public:
+        TOpenWatch()
+            : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        { }
+        ~TOpenWatch()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        TOpenWatch(const TOpenWatch&) = delete;
+        TOpenWatch& operator=(const TOpenWatch&) = delete;
+        [[nodiscard]] bool Watch(const std::string& path)
+        {
+            return m_fd >= 0 && ::inotify_add_watch(m_fd, path.c_str(), IN_OPEN | IN_ACCESS | IN_DONT_FOLLOW) >= 0;
+        }
+        [[nodiscard]] bool Opened() const
+        {
+            alignas(struct inotify_event) char events[4096];
+            return ::read(m_fd, events, sizeof events) > 0;
+        }
+
+    private:
+        int m_fd;
+    };
+
+    // A source read by its own name (in a run's held folder, or by its path alone) or through a
+    // link (the end the read walked to), with another entry renamed over it since: a link (to a
+    // file of the same bytes, which a compare by bytes would pass), a pipe, a link to a pipe, a
+    // device. Each is a change, never a failed look, and nothing of it is opened: the check looks
+    // at the entry as it is, and reads again only a regular file it saw as read. (The clock is not
+    // known, so every source would be compared by its bytes.)
+    TEST_F(ChangeCheckTest, AnEntryRenamedOverASourceIsAChangeAndIsNeverOpened)
+    {
+        {
+            write(path("probe"), "p");
+            TOpenWatch probe;
+            ASSERT_TRUE(probe.Watch(path("probe")));
+            const int fd = ::open(path("probe").c_str(), O_PATH | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+            if (probe.Opened())
+                GTEST_SKIP() << "this system gives notice of a path descriptor's open";
+        }
+        const bool device = ::mknod(path("probe-device").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+        enum TReading { readByNameInRun, readThroughLinkInRun, readByPath };
+        enum TEntry { entryLinkToFile, entryPipe, entryLinkToPipe, entryDevice };
+        const struct
+        {
+            const char* name;
+            TReading reading;
+        } readings[] = {
+            { "read by its own name in a run", readByNameInRun },
+            { "read through a link in a run", readThroughLinkInRun },
+            { "read by its path alone", readByPath },
+        };
+        const struct
+        {
+            const char* name;
+            TEntry entry;
+        } entries[] = {
+            { "a link to a file of the same bytes", entryLinkToFile },
+            { "a pipe", entryPipe },
+            { "a link to a pipe", entryLinkToPipe },
+            { "a device", entryDevice },
+        };
+        for (const auto& r : readings) {
+            for (const auto& e : entries) {
+                SCOPED_TRACE(std::string(r.name) + ", " + e.name);
+                if (e.entry == entryDevice && !device)
+                    continue;
+                for (const char* name : { "source", "real", "secret", "pipe", "new" })
+                    (void)::unlink(path(name).c_str());
+                const std::string source = path(r.reading == readThroughLinkInRun ? "real" : "source");
+                write(source, "hello");
+                if (r.reading == readThroughLinkInRun) {
+                    ASSERT_EQ(::symlink("real", path("source").c_str()), 0);
+                }
+                write(path("secret"), "hello");
+                ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+                THeldFolders folders;
+                TRunFileRules rules(folders);
+                std::optional<TRunFileRulesScope> scope;
+                if (r.reading != readByPath)
+                    scope.emplace(rules);
+                const TReadState read = ReadWhole(path("source"));
+                ASSERT_TRUE(read.checksum);
+                ASSERT_EQ(static_cast<bool>(read.end), r.reading == readThroughLinkInRun);
+                // The entry put where the file read was, under the name it had there.
+                std::string watched;
+                switch (e.entry) {
+                case entryLinkToFile:
+                    ASSERT_EQ(::symlink("secret", path("new").c_str()), 0);
+                    watched = path("secret");
+                    break;
+                case entryPipe:
+                    ASSERT_EQ(::rename(path("pipe").c_str(), path("new").c_str()), 0);
+                    watched = path("new");
+                    break;
+                case entryLinkToPipe:
+                    ASSERT_EQ(::symlink("pipe", path("new").c_str()), 0);
+                    watched = path("pipe");
+                    break;
+                case entryDevice:
+                    ASSERT_EQ(::mknod(path("new").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+                    watched = path("new");
+                    break;
+                }
+                TOpenWatch watch;
+                ASSERT_TRUE(watch.Watch(watched));
+                ASSERT_EQ(::rename(path("new").c_str(), source.c_str()), 0);
+                int error = 0;
+                bool replaced = false;
+                EXPECT_FALSE(StillAsRead(path("source"), read, {}, &replaced, &error));
+                EXPECT_EQ(error, 0) << std::strerror(error);
+                EXPECT_FALSE(replaced);
+                const std::optional<TFileState> now = StateSinceRead(path("source"), read, nullptr, &error);
+                EXPECT_EQ(error, 0) << std::strerror(error);
+                EXPECT_FALSE(now && *now == read.state);
+                EXPECT_FALSE(watch.Opened()) << "the entry, or what it leads to, was opened";
+            }
+        }
+    }
+
+    // A file read by its path alone whose look fails (its name now a link in a loop, which the walk
+    // by the rule of links finds no end of) is not taken for changed: the look's error is given, by
+    // the look alone and by the one before a commit; a file removed is changed, with no error.
     TEST_F(ChangeCheckTest, ALookThatFailsGivesItsErrorNotAChange)
     {
         write(path("source"), "hello");
@@ -450,7 +582,11 @@ namespace {
         EXPECT_TRUE(StillAsRead(path("source"), read, {})) << "the same bytes, read again";
 
         const std::string memory = "/proc/self/mem";
-        const std::optional<TFileState> state = FileStateOf(memory);
+        struct stat memoryInfo
+        {
+        };
+        const std::optional<TFileState> state
+            = ::stat(memory.c_str(), &memoryInfo) == 0 ? std::optional(FileStateFrom(memoryInfo)) : std::nullopt;
         char byte = 0;
         const int fd = ::open(memory.c_str(), O_RDONLY | O_CLOEXEC);
         const bool readFails = fd >= 0 && ::pread(fd, &byte, 1, 0) < 0 && errno == EIO;

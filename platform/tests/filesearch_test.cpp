@@ -287,6 +287,60 @@ namespace {
         EXPECT_EQ(testing::ReadBytes(base + "/evil/x.txt"), "x");
     }
 
+    // A listing looks at each entry as it is first: another user's link is found as her link, with
+    // the rule's reason, whatever it leads to (a file, a folder, a pipe, a device or nothing), so
+    // that a search names it; nothing behind it is looked at. The running user's and root's links
+    // are followed by the same rule: to what they lead to, to nothing (a dangling link, quiet as
+    // before), or to the reason of another user's link on their way.
+    TEST(ListFolder, FindsAnotherUsersLinkAsItIsWhateverItLeadsTo)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a link of another user's is made by root";
+        constexpr uid_t kOtherUser = 12345;
+        testing::TTempFolder folder("rs-search-links");
+        const std::string base = folder.path().string();
+        fs::create_directories(base + "/tree");
+        fs::create_directories(base + "/evil");
+        testing::WriteBytes(base + "/evil/x.txt", "x");
+        ASSERT_EQ(::mkfifo((base + "/evil/pipe").c_str(), 0600), 0);
+        const auto link = [&](const std::string& target, const std::string& name, uid_t owner) {
+            fs::create_symlink(target, base + "/tree/" + name);
+            ASSERT_EQ(::lchown((base + "/tree/" + name).c_str(), owner, owner), 0);
+        };
+        const struct
+        {
+            const char* name;
+            const char* target;
+            bool foreign;
+            TSearchRecKind kind;
+            int error;
+        } cases[] = {
+            { "hersToFile", "../evil/x.txt", true, srOther, kErrorForeignFileLink },
+            { "hersToFolder", "../evil", true, srOther, kErrorForeignFileLink },
+            { "hersToPipe", "../evil/pipe", true, srOther, kErrorForeignFileLink },
+            { "hersToDevice", "/dev/null", true, srOther, kErrorForeignFileLink },
+            { "hersToNothing", "../evil/none", true, srOther, kErrorForeignFileLink },
+            { "ownToFile", "../evil/x.txt", false, srFile, 0 },
+            { "ownToFolder", "../evil", false, srFolder, 0 },
+            { "ownToPipe", "../evil/pipe", false, srOther, 0 },
+            { "ownToNothing", "../evil/none", false, srOther, 0 },
+            { "ownThroughHers", "hersToFolder/x.txt", false, srOther, kErrorForeignLink },
+        };
+        for (const auto& c : cases)
+            link(c.target, c.name, c.foreign ? kOtherUser : ::geteuid());
+        std::vector<TSearchRec> entries;
+        TFolderIdentity identity;
+        ASSERT_TRUE(ListFolder(base + "/tree", false, nullptr, entries, identity));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const TSearchRec* rec = byName(entries, c.name);
+            ASSERT_NE(rec, nullptr);
+            EXPECT_TRUE(rec->IsLink);
+            EXPECT_EQ(rec->Kind, c.kind);
+            EXPECT_EQ(rec->LookError, c.error);
+        }
+    }
+
     TEST(FileTimeToPackedLocal, StepsOfTwoSecondsAndTimesBefore1980)
     {
         testing::TTempFolder folder("rs-search");

@@ -49,4 +49,22 @@ got=$(mkdir -p $d/fo/src $d/fo/evil $d/fo/cfg && cd $d/fo && printf 'o\n' >evil/
 expect "the user's own links and root's followed, a third user's not, as another user" "src/third.txt: the file is another user's link, which is not followed
 rc=1
  6f 00 0a 00 66 00 0a 00 72 00 0a 00 74 0a" "$got"
+
+# A searched folder's entries are looked at as they are first: another user's link there is named
+# with its reason whatever it leads to (a pipe, a device, nothing, a file), and the run ends 1; nothing
+# behind it is opened, so her link to a pipe never stops the run. Root's own links keep their ways: a
+# dangling one and one to a pipe are passed over quietly, as a pipe itself is. The files are converted.
+got=$(mkdir -p $d/fs/s $d/fs/hers && cd $d/fs && mkfifo hers/p && printf 'f\n' >hers/f.txt && printf 'o\n' >s/ok.txt
+    ln -s ../hers/p s/pipe.txt && ln -s /dev/null s/null.txt && ln -s ../hers/none.txt s/none.txt
+    ln -s ../hers/f.txt s/file.txt && chown -h 65534:65534 s/pipe.txt s/null.txt s/none.txt s/file.txt
+    ln -s ../hers/none.txt s/rootsNone.txt && ln -s ../hers/p s/rootsPipe.txt
+    timeout 120 $r -batch $d/fs/s enc=utf-16le 2>&1 | sed "s|^[^:]*: ||; s|$d/||g" | sort; echo rc=${PIPESTATUS[0]}
+    od -An -tx1 s/ok.txt hers/f.txt; find s -type l | sort | tr '\n' ' ')
+expect "another user's links in a searched folder, whatever they lead to" "fs/s/file.txt: cannot be looked at (the file is another user's link, which is not followed)
+fs/s/none.txt: cannot be looked at (the file is another user's link, which is not followed)
+fs/s/null.txt: cannot be looked at (the file is another user's link, which is not followed)
+fs/s/pipe.txt: cannot be looked at (the file is another user's link, which is not followed)
+rc=1
+ 6f 00 0a 00 66 0a
+s/file.txt s/none.txt s/null.txt s/pipe.txt s/rootsNone.txt s/rootsPipe.txt " "$got"
 }
