@@ -944,7 +944,7 @@ void TSettingsObj::SaveLanguageClick(QObject*)
         if (m_saveToAppDir) {
             const std::string path = m_programDir + kLanguageFileName;
             saved = !m_programDir.empty() && CreateParentFolders(path)
-                && WriteTextFile(content, path, cpUTF8, kWithoutBom, kReplaceFile);
+                && WriteTextFile(content, path, cpUTF8, kWithoutBom);
         } else {
             saved = SaveUserConfigFile(ProgName, kLanguageFileName, content);
         }

@@ -267,28 +267,6 @@ bool ListOpenFolder(TFileDescriptor folder, const TFolderIdentity* expected, std
     return true;
 }
 
-bool GetSearchRec(const std::string& path, TSearchRec& rec, int* error)
-{
-    rec = {};
-    if (error)
-        *error = 0;
-    if (path.empty()) {
-        if (error)
-            *error = ENOENT;
-        return false;
-    }
-    rec.Name = LastPartOf(path);
-    struct statx info;
-    if (!statEntry(AT_FDCWD, path.c_str(), false, info)) {
-        if (error)
-            *error = errno;
-        rec = {};
-        return false;
-    }
-    recordEntry(AT_FDCWD, path.c_str(), info, rec);
-    return true;
-}
-
 bool GetNamedSearchRec(const std::string& path, TSearchRec& rec, int* error, THeldFolders* folders)
 {
     rec = {};
@@ -348,8 +326,8 @@ int OpenNamedForReading(const std::string& path, TFileDescriptor& fd, struct sta
     // reading: a pipe would wait for a writer, and a device may act on being opened.
     TFileDescriptor end;
     THeldEntry at;
-    TWayEnd way;
-    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &way); refused != 0)
+    TWalkedEntry walked;
+    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &walked); refused != 0)
         return refused;
     if (::fstat(end.Get(), &info) != 0)
         return errno;
@@ -357,9 +335,9 @@ int OpenNamedForReading(const std::string& path, TFileDescriptor& fd, struct sta
         return 0;
     // The end is opened for reading by its own name in the folder the walk ended in (never a link
     // there), and taken only as the file looked at: one that took its place meanwhile is not read.
-    const int folder = way.folder.IsOpen() ? way.folder.Get() : at.Fd();
+    const int folder = walked.folder.IsOpen() ? walked.folder.Get() : at.Fd();
     TFileDescriptor opened(
-        ::openat(folder, way.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+        ::openat(folder, walked.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!opened.IsOpen())
         return NothingThere(errno) || errno == ELOOP ? ESTALE : errno;
     struct stat now;
@@ -372,17 +350,19 @@ int OpenNamedForReading(const std::string& path, TFileDescriptor& fd, struct sta
     return 0;
 }
 
-std::optional<TNamedEnd> NamedEndOf(const std::string& path, THeldFolders* folders)
+int NamedEndOf(const std::string& path, TNamedEnd& end, THeldFolders* folders)
 {
-    TFileDescriptor end;
+    end = {};
+    TFileDescriptor opened;
     THeldEntry at;
-    TWayEnd way;
-    if (OpenNamed(path, O_PATH, end, folders, &at, &way) != 0)
-        return std::nullopt;
+    TWalkedEntry walked;
+    if (const int refused = OpenNamed(path, O_PATH, opened, folders, &at, &walked); refused != 0)
+        return refused;
     struct stat folder;
-    if (::fstat(way.folder.IsOpen() ? way.folder.Get() : at.Fd(), &folder) != 0)
-        return std::nullopt;
-    return TNamedEnd { uint64_t(folder.st_dev), uint64_t(folder.st_ino), way.name };
+    if (::fstat(walked.folder.IsOpen() ? walked.folder.Get() : at.Fd(), &folder) != 0)
+        return errno;
+    end = { uint64_t(folder.st_dev), uint64_t(folder.st_ino), walked.name };
+    return 0;
 }
 
 bool NameHasNoLink(const std::string& path)
@@ -427,8 +407,8 @@ int NamedLeadsInto(const std::string& path, const TFolderIdentity& folder, bool&
     inside = false;
     TFileDescriptor end;
     THeldEntry at;
-    TWayEnd way;
-    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &way); refused != 0)
+    TWalkedEntry walked;
+    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &walked); refused != 0)
         return refused;
     struct stat info;
     if (::fstat(end.Get(), &info) != 0)
@@ -438,7 +418,7 @@ int NamedLeadsInto(const std::string& path, const TFolderIdentity& folder, bool&
     // to it. A file system's root is its own parent.
     TFileDescriptor here = S_ISDIR(info.st_mode)
         ? std::move(end)
-        : TFileDescriptor(::fcntl(way.folder.IsOpen() ? way.folder.Get() : at.Fd(), F_DUPFD_CLOEXEC, 0));
+        : TFileDescriptor(::fcntl(walked.folder.IsOpen() ? walked.folder.Get() : at.Fd(), F_DUPFD_CLOEXEC, 0));
     if (!here.IsOpen())
         return errno;
     for (;;) {
