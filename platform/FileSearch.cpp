@@ -415,10 +415,18 @@ int NamedLeadsInto(const std::string& path, const TFolderIdentity& folder, bool&
         return errno;
     // From the end (a folder) or the folder that holds the end's own name, up through each folder's
     // own parent: ".." is never a link, so the way up is where the end really lies, whatever way led
-    // to it. A file system's root is its own parent.
-    TFileDescriptor here = S_ISDIR(info.st_mode)
-        ? std::move(end)
-        : TFileDescriptor(::fcntl(walked.folder.IsOpen() ? walked.folder.Get() : at.Fd(), F_DUPFD_CLOEXEC, 0));
+    // to it. A file system's root is its own parent. The way up keeps open the folder it stands in
+    // and the next: what the walk opened besides is let go of first.
+    TFileDescriptor here;
+    if (S_ISDIR(info.st_mode)) {
+        here = std::move(end);
+    } else {
+        end.Reset();
+        here
+            = walked.folder.IsOpen() ? std::move(walked.folder) : TFileDescriptor(::fcntl(at.Fd(), F_DUPFD_CLOEXEC, 0));
+    }
+    walked.folder.Reset();
+    at = {};
     if (!here.IsOpen())
         return errno;
     for (;;) {

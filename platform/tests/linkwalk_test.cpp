@@ -128,7 +128,12 @@ namespace {
             {
                 const TDescriptorLimit limit(LowestFreeDescriptor() + 16);
                 ASSERT_TRUE(limit.Ok());
-                const size_t free = FreeDescriptorsNow();
+                // Every descriptor free taken but two.
+                size_t free = 0;
+                {
+                    const TTakenDescriptors all;
+                    free = all.Count();
+                }
                 ASSERT_GE(free, size_t(2));
                 const TTakenDescriptors taken(free - 2);
                 error = OpenAlongLinks(at.Get(), name, O_RDONLY, opened);

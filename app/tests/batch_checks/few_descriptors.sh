@@ -106,8 +106,8 @@ else
         done
         mkdir -p li/real li/real2 && printf 'a\r\n' >li/real/a.txt && printf 'b\r\n' >li/real2/b.txt
         ln -s $d/ab/li/real li/l1 && ln -s $d/ab/li/m2 li/m1 && ln -s $d/ab/li/real2 li/m2
-        printf '%s\n' $d/ab/li/l1/a.txt $d/ab/li/m1/b.txt >li/list.txt
-        at8 $d/ab/li/list.txt enc=utf-16le
+        printf '%s\n' $d/ab/li/l1/a.txt $d/ab/li/m1/b.txt >li/list.filelist
+        at8 $d/ab/li/list.filelist enc=utf-16le
         printf 'list lines through absolute folder links: rc=%s %s\n' $? "$(cat li/real/a.txt li/real2/b.txt | od -An -tx1 | tr -d '\n')"
         mkdir -p np/real/d1/d2 np/links && printf 'g\r\n' >np/real/d1/d2/g.txt && printf 'h\r\n' >np/real/d1/d2/h.txt
         ln -s $d/ab/np/real/d1 np/links/n6 && ln -s $d/ab/np/links/n6/d2/g.txt np/n4 && ln -s $d/ab/np/links/n6/d2 np/nf
@@ -118,8 +118,8 @@ else
         mkdir -p so/d so/o && printf 'i\r\n' >so/d/in.txt && printf 'o\r\n' >so/o/out.txt && ln -s ../o/out.txt so/d/ln0
         cd so && at8 d enc=utf-16le
         printf 'a searched folder with a link out of it: rc=%s %s\n' $? "$(cat d/in.txt o/out.txt | od -An -tx1 | tr -d '\n')"
-        cd .. && mkdir -p tw && printf 'a\r\n' >tw/a && ln -s a tw/l && printf '%s\n' $d/ab/tw/l $d/ab/tw/a >tw/list.txt
-        at8 $d/ab/tw/list.txt enc=utf-16le
+        cd .. && mkdir -p tw && printf 'a\r\n' >tw/a && ln -s a tw/l && printf '%s\n' $d/ab/tw/l $d/ab/tw/a >tw/list.filelist
+        at8 $d/ab/tw/list.filelist enc=utf-16le
         printf 'a file named by its name and through a link in one list: rc=%s %s\n' $? "$(od -An -tx1 tw/a | tr -d '\n')")
     expected=$(for k in 1 2 3 6 10; do
             printf 'a source through %s links: rc=0  78 00 0d 00 0a 00\n' $k
@@ -128,7 +128,7 @@ else
         printf 'list lines through absolute folder links: rc=0  61 00 0d 00 0a 00 62 00 0d 00 0a 00\n'
         printf 'a source through a link that passes another: rc=0  67 00 0d 00 0a 00\n'
         printf 'a folder through a link that passes another: rc=0  68 00 0d 00 0a 00\n'
-        printf 'runeshift: d/ln0: not in the searched folder\n'
+        printf 'runeshift: %s: not in the searched folder\n' $d/ab/so/d/ln0
         printf 'a searched folder with a link out of it: rc=0  69 00 0d 00 0a 00 6f 0d 0a\n'
         printf 'a file named by its name and through a link in one list: rc=0  61 00 0d 00 0a 00\n')
     expect "links with absolute targets at a limit of 8" "$expected" "$got"
