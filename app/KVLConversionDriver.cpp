@@ -153,36 +153,20 @@ TConversionStatus TRewriterItemConverter::Convert(const std::string& source, con
 
 std::optional<TFileIdentity> FileIdentityOf(const std::string& path, uint64_t* size, int* error)
 {
+    // A link at the last step is followed only by the rule of links, in one walk whose end is
+    // looked at through the descriptor it opened (StatAlongLinks).
     struct stat info
     {
     };
-    if (path.empty() || !StatHeld(path, info, true)) {
+    if (path.empty() || !StatAlongLinks(path, info)) {
         if (error)
-            *error = path.empty() ? ENOENT : errno;
+            *error = path.empty() || errno == 0 ? ENOENT : errno;
         return std::nullopt;
     }
     if (size)
         *size = uint64_t(info.st_size);
     return TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
 }
-
-namespace {
-
-    // The identity of the file at path, a link at its last step followed only by the rule of links in
-    // one walk (StatAlongLinks); nullopt with error set where there is none to take.
-    std::optional<TFileIdentity> FileIdentityAlongLinks(const std::string& path, int& error)
-    {
-        struct stat info
-        {
-        };
-        if (!StatAlongLinks(path, info)) {
-            error = errno != 0 ? errno : ENOENT;
-            return std::nullopt;
-        }
-        return TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) };
-    }
-
-} // namespace
 
 void TTargetClaims::AddSource(const TFileIdentity& source)
 {
@@ -339,7 +323,7 @@ TWrittenFiles LookAfterWrite(const std::string& source, const std::string& targe
     // The source is looked at by the rule of links: a link it is named by is walked once more from
     // its own descriptor, never followed by its name through another user's link.
     if (source != target && lookAtSource) {
-        files.source = FileIdentityAlongLinks(source, files.sourceError);
+        files.source = FileIdentityOf(source, nullptr, &files.sourceError);
     }
     files.sameFile = source == target || (files.source && files.target && *files.source == *files.target);
     return files;
@@ -755,7 +739,7 @@ namespace {
             int sourceFolderError = 0;
             // Where the walk of a source named through a link ended, which the looks and the read
             // that follow take instead of walking its way again.
-            TSourceWayEnd sourceEnd;
+            TWalkedSource walkedSource;
             // Why the target's folder could not be made, where a name was formed but its folder was
             // not there afterwards: the item names it beside its status.
             int folderError = 0;
@@ -775,8 +759,8 @@ namespace {
             std::optional<TFileIdentity> targetId;
             int targetError = 0;
             TTargetClaims::TTarget claimed;
-            // The end of the walk of the source's link (TFormedTarget::sourceEnd), for the read.
-            TSourceWayEnd sourceEnd;
+            // The end of the walk of the source's link (TFormedTarget::walkedSource), for the read.
+            TWalkedSource walkedSource;
         };
 
         // What became of an item: its status and the text beside it, the failure that names them,
@@ -842,7 +826,7 @@ namespace {
             // below it (a name pattern of the source's own folder) is found from the folder held.
             // A folder that cannot be held, or a way to the source through another user's link,
             // fails the source by its own reason, before any target folder is made for it.
-            target.sourceFolderError = HoldSourceWay(source, &target.sourceEnd);
+            target.sourceFolderError = HoldSourceWay(source, &target.walkedSource);
             if (target.sourceFolderError != 0)
                 return target;
             const auto form = [&](bool createFolder) {
@@ -882,11 +866,11 @@ namespace {
             TItemLooks looks;
             looks.sourceSize = item.size;
             looks.lookedAtSource = !item.searched;
-            looks.sourceEnd = formed.sourceEnd;
-            if (looks.sourceEnd) {
+            looks.walkedSource = formed.walkedSource;
+            if (looks.walkedSource) {
                 looks.lookedAtSource = true;
-                looks.sourceId = TFileIdentity { looks.sourceEnd.device, looks.sourceEnd.inode };
-                looks.sourceSize = looks.sourceEnd.size;
+                looks.sourceId = TFileIdentity { looks.walkedSource.device, looks.walkedSource.inode };
+                looks.sourceSize = looks.walkedSource.size;
             } else if (looks.lookedAtSource) {
                 looks.sourceId = FileIdentityOf(source, &looks.sourceSize, &looks.sourceError);
             } else {
@@ -965,7 +949,7 @@ namespace {
             if (item.id) {
                 expects.source = source;
                 expects.sourceId = TRunFileRules::TFileId { item.id->device, item.id->inode };
-                expects.sourceEnd = looks.sourceEnd;
+                expects.walkedSource = looks.walkedSource;
             }
             if (!looks.targetId && looks.targetError == ENOENT && target != source)
                 expects.missingTarget = target;
@@ -999,7 +983,7 @@ namespace {
                 // since is named as refused, never followed to a file that is then named as the
                 // source.
                 int lookError = 0;
-                const std::optional<TFileIdentity> now = FileIdentityAlongLinks(source, lookError);
+                const std::optional<TFileIdentity> now = FileIdentityOf(source, nullptr, &lookError);
                 if (!now && IsMissing(lookError)) {
                     result.failure = { itemFailSourceLook, lookError };
                 } else if (!now) {

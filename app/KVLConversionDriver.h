@@ -152,7 +152,8 @@ struct TFileIdentity
     auto operator<=>(const TFileIdentity&) const = default;
 };
 
-// The identity of the file at path; nullopt when there is none (or it cannot be looked at). With
+// The identity of the file at path, a link at its last step followed only by the rule of links;
+// nullopt when there is none, or it cannot be looked at, with error (where given) saying why. With
 // size given, the file's size in bytes goes there from the same look.
 [[nodiscard]] std::optional<TFileIdentity> FileIdentityOf(
     const std::string& path, uint64_t* size = nullptr, int* error = nullptr);

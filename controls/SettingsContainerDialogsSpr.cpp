@@ -480,7 +480,7 @@ void TSettingsContainerActionListEditorSpr::RowSelected(int32_t rowIndex)
 bool TSettingsContainerActionListEditorSpr::SaveActionList(const std::string& fileName)
 {
     try {
-        return WriteTextFile(m_textView->toPlainText().toStdString(), fileName, cpUTF8, kWithoutBom, kReplaceFile);
+        return WriteTextFile(m_textView->toPlainText().toStdString(), fileName, cpUTF8, kWithoutBom);
     } catch (const EFileError&) {
         return false;
     }

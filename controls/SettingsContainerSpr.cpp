@@ -248,7 +248,7 @@ void TSettingsContainerSpr::NewActionList(int32_t controlId)
     }
     bool written = false;
     try {
-        written = WriteTextFile(std::string_view(), path, cpUTF8, kWithoutBom, kReplaceFile);
+        written = WriteTextFile(std::string_view(), path, cpUTF8, kWithoutBom);
     } catch (const EFileError&) {
         written = false;
     }

@@ -431,7 +431,11 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
     // a link to it.
     std::string listedName;
     if (!AllowDublicates && !isFolder) {
-        listedName = ListedNameOfSameFile(path, rec);
+        if (const int error = ListedNameOfSameFile(path, rec, listedName); error != 0) {
+            if (OnPathNotTaken)
+                OnPathNotTaken(path, NothingThere(error) ? pntNoSuchPath : pntCannotLook, error);
+            return false;
+        }
         if (!listedName.empty() && OwnNameRank(path) <= OwnNameRank(listedName))
             return false;
     }
@@ -464,25 +468,39 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
     return true;
 }
 
-std::string TFileListViewCore::ListedNameOfSameFile(const std::string& path, const TSearchRec& rec)
+int TFileListViewCore::ListedNameOfSameFile(const std::string& path, const TSearchRec& rec, std::string& listedName)
 {
+    listedName.clear();
     if (rec.Inode == 0)
-        return {};
+        return 0;
     const std::vector<size_t> positions = m_identityIndex.PositionsOf(
         { rec.Device, rec.Inode }, FileItems.size(), [this](size_t at) { return ItemIdentity(at); });
     if (positions.empty())
-        return {};
+        return 0;
     // Only a file that one of the items leads to pays for following the links: two names are one
-    // where they end at one name in one folder (hard links end at names of their own).
-    const std::optional<TNamedEnd> end = NamedEndOf(path);
-    if (!end)
-        return {};
+    // where they end at one name in one folder (hard links end at names of their own). A walk that
+    // fails tells nothing about that: it fails the name, never passing for another file's. A list's
+    // import walks in the folders it holds, which are let go of where the descriptors run out.
+    THeldFolders* const folders = m_importFolders.get();
+    TNamedEnd end;
+    if (const int error = NamedEndOf(path, end, folders); error != 0)
+        return error;
     for (const size_t at : positions) {
         const std::string& other = FileItems[at].FilePath;
-        if (NamedEndOf(other) == end)
-            return other;
+        TNamedEnd otherEnd;
+        if (const int error = NamedEndOf(other, otherEnd, folders); error != 0) {
+            // An item that leads nowhere now is no name of this file; any other failure leaves open
+            // whether it is.
+            if (NothingThere(error))
+                continue;
+            return error;
+        }
+        if (otherEnd == end) {
+            listedName = other;
+            return 0;
+        }
     }
-    return {};
+    return 0;
 }
 
 std::optional<TFileListIdentityIndex::TIdentity> TFileListViewCore::ItemIdentity(size_t position) const

@@ -349,7 +349,7 @@ public:
     // would change the store under the search (adding, importing, removal, sorting, rearranging,
     // switching the filter) are refused then and change nothing; the search goes on.
     void AddFileOrFolder(const std::string& path, bool finish);
-    // Adds a file named by the user with what a look at it found moments ago (GetSearchRec), as a
+    // Adds a file named by the user with what a look at it found moments ago (GetNamedSearchRec), as a
     // batch run's command line does: the file is not looked at again, and the run that follows
     // takes it as a search's find (FoundBySearch), whose identity it checks as it reads the file.
     void AddFoundFile(const std::string& path, const TSearchRec& rec);
@@ -621,8 +621,9 @@ private:
     // Whether an item of the list leads through symbolic links to the same entry as path (rec is
     // what path leads to). Hard links are other names of the file's content, each its own entry:
     // converting one in place leaves the others as they were, so each stays an item of its own.
-    // The listed name that does so; empty when none does.
-    [[nodiscard]] std::string ListedNameOfSameFile(const std::string& path, const TSearchRec& rec);
+    // listedName: the listed name that does so; empty when none does. 0, or the error of a walk
+    // that failed, which leaves open whether one does.
+    [[nodiscard]] int ListedNameOfSameFile(const std::string& path, const TSearchRec& rec, std::string& listedName);
     // The item named listedPath takes the name path instead (another name of the same file).
     void RenameListedItem(const std::string& listedPath, const std::string& path);
     void SearchFolderUnguarded(const std::string& path, bool subDirs, bool finish);

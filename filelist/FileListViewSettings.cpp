@@ -168,7 +168,7 @@ bool TFileListViewCore::ExportFileList(const std::string& fileName, TStrArray& l
     if (fileName.empty() || !TargetIsWritable(fileName))
         return false;
     try {
-        return WriteTextFile(text, fileName, cpUTF8, kWithoutBom, kReplaceFile);
+        return WriteTextFile(text, fileName, cpUTF8, kWithoutBom);
     } catch (const EFileError&) {
         return false;
     }

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const rs::TFileListViewItem& item : list.FileItems) {
         rs::TSearchRec rec;
         if (item.FilePath.empty() || item.FilePath[0] != '/' || item.FilePath.find('\0') != std::string::npos
-            || !rs::GetSearchRec(item.FilePath, rec) || rec.Kind != rs::srFile)
+            || !rs::GetNamedSearchRec(item.FilePath, rec) || rec.Kind != rs::srFile)
             std::abort();
     }
     if (list.GetRowCount() != list.GetItemCount())
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         regular = false;
         if (reading.empty() || reading[0] != '/' || reading.find('\0') != std::string::npos)
             return false;
-        if (!rs::GetSearchRec(rs::NormalPath(reading), rec, &error))
+        if (!rs::GetNamedSearchRec(rs::NormalPath(reading), rec, &error))
             return !rs::NothingThere(error);
         regular = rec.Kind == rs::srFile && rec.LookError == 0;
         return true;

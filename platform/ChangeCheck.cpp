@@ -260,12 +260,12 @@ namespace {
         } else if (read.folderInode == 0) {
             TFileDescriptor end;
             THeldEntry at;
-            TWayEnd way;
-            if (const int error = OpenNamed(path, O_PATH, end, nullptr, &at, &way); error != 0) {
+            TWalkedEntry walked;
+            if (const int error = OpenNamed(path, O_PATH, end, nullptr, &at, &walked); error != 0) {
                 failed(error);
                 return look;
             }
-            look.entry = HeldEndOf(at.folder, std::move(way));
+            look.entry = HeldEntryOfWalk(at.folder, std::move(walked));
             if (!look.entry) {
                 failed(errno);
                 return look;

@@ -160,22 +160,6 @@ namespace {
             rec.LookError = error;
     }
 
-    // The record of the entry at path as a look by the system's own lookup finds it, a link followed
-    // by the system too (GetSearchRec).
-    void recordEntryAtPath(const char* path, const struct statx& own, TSearchRec& rec)
-    {
-        if (!S_ISLNK(own.stx_mode)) {
-            fillRecord(own, nullptr, rec);
-            return;
-        }
-        struct statx target;
-        const bool found = statEntry(AT_FDCWD, path, true, target);
-        const int error = found ? 0 : errno;
-        fillRecord(own, found ? &target : nullptr, rec);
-        if (!found && !NothingThere(error) && error != ELOOP)
-            rec.LookError = error;
-    }
-
 } // namespace
 
 TDateTime FileTimeToPackedLocal(TFileTimeNs time)
@@ -309,28 +293,6 @@ bool ListOpenFolder(TFileDescriptor folder, const TFolderIdentity* expected, std
 
 void SetListingEntryHookForTesting(TListingEntryHook hook) { g_listingEntryHook.store(hook); }
 
-bool GetSearchRec(const std::string& path, TSearchRec& rec, int* error)
-{
-    rec = {};
-    if (error)
-        *error = 0;
-    if (path.empty()) {
-        if (error)
-            *error = ENOENT;
-        return false;
-    }
-    rec.Name = LastPartOf(path);
-    struct statx info;
-    if (!statEntry(AT_FDCWD, path.c_str(), false, info)) {
-        if (error)
-            *error = errno;
-        rec = {};
-        return false;
-    }
-    recordEntryAtPath(path.c_str(), info, rec);
-    return true;
-}
-
 bool GetNamedSearchRec(const std::string& path, TSearchRec& rec, int* error, THeldFolders* folders)
 {
     rec = {};
@@ -391,8 +353,8 @@ int OpenNamedForReading(
     // reading: a pipe would wait for a writer, and a device may act on being opened.
     TFileDescriptor end;
     THeldEntry at;
-    TWayEnd way;
-    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &way); refused != 0)
+    TWalkedEntry walked;
+    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &walked); refused != 0)
         return refused;
     if (::fstat(end.Get(), &info) != 0)
         return errno;
@@ -400,9 +362,9 @@ int OpenNamedForReading(
         return 0;
     // The end is opened for reading by its own name in the folder the walk ended in (never a link
     // there), and taken only as the file looked at: one that took its place meanwhile is not read.
-    const int folder = way.folder.IsOpen() ? way.folder.Get() : at.Fd();
+    const int folder = walked.folder.IsOpen() ? walked.folder.Get() : at.Fd();
     TFileDescriptor opened(
-        ::openat(folder, way.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+        ::openat(folder, walked.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!opened.IsOpen())
         return NothingThere(errno) || errno == ELOOP ? ESTALE : errno;
     struct stat now;
@@ -411,7 +373,7 @@ int OpenNamedForReading(
     if (now.st_dev != info.st_dev || now.st_ino != info.st_ino)
         return ESTALE;
     if (where) {
-        *where = HeldEndOf(at.folder, std::move(way));
+        *where = HeldEntryOfWalk(at.folder, std::move(walked));
         if (!*where)
             return errno;
     }
@@ -420,17 +382,19 @@ int OpenNamedForReading(
     return 0;
 }
 
-std::optional<TNamedEnd> NamedEndOf(const std::string& path, THeldFolders* folders)
+int NamedEndOf(const std::string& path, TNamedEnd& end, THeldFolders* folders)
 {
-    TFileDescriptor end;
+    end = {};
+    TFileDescriptor opened;
     THeldEntry at;
-    TWayEnd way;
-    if (OpenNamed(path, O_PATH, end, folders, &at, &way) != 0)
-        return std::nullopt;
+    TWalkedEntry walked;
+    if (const int refused = OpenNamed(path, O_PATH, opened, folders, &at, &walked); refused != 0)
+        return refused;
     struct stat folder;
-    if (::fstat(way.folder.IsOpen() ? way.folder.Get() : at.Fd(), &folder) != 0)
-        return std::nullopt;
-    return TNamedEnd { uint64_t(folder.st_dev), uint64_t(folder.st_ino), way.name };
+    if (::fstat(walked.folder.IsOpen() ? walked.folder.Get() : at.Fd(), &folder) != 0)
+        return errno;
+    end = { uint64_t(folder.st_dev), uint64_t(folder.st_ino), walked.name };
+    return 0;
 }
 
 bool NameHasNoLink(const std::string& path)
@@ -476,18 +440,26 @@ int NamedLeadsInto(const std::string& path, const TFolderIdentity& folder, bool&
     inside = false;
     TFileDescriptor end;
     THeldEntry at;
-    TWayEnd way;
-    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &way); refused != 0)
+    TWalkedEntry walked;
+    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &walked); refused != 0)
         return refused;
     struct stat info;
     if (::fstat(end.Get(), &info) != 0)
         return errno;
     // From the end (a folder) or the folder that holds the end's own name, up through each folder's
     // own parent: ".." is never a link, so the way up is where the end really lies, whatever way led
-    // to it. A file system's root is its own parent.
-    TFileDescriptor here = S_ISDIR(info.st_mode)
-        ? std::move(end)
-        : TFileDescriptor(::fcntl(way.folder.IsOpen() ? way.folder.Get() : at.Fd(), F_DUPFD_CLOEXEC, 0));
+    // to it. A file system's root is its own parent. The way up keeps open the folder it stands in
+    // and the next: what the walk opened besides is let go of first.
+    TFileDescriptor here;
+    if (S_ISDIR(info.st_mode)) {
+        here = std::move(end);
+    } else {
+        end.Reset();
+        here
+            = walked.folder.IsOpen() ? std::move(walked.folder) : TFileDescriptor(::fcntl(at.Fd(), F_DUPFD_CLOEXEC, 0));
+    }
+    walked.folder.Reset();
+    at = {};
     if (!here.IsOpen())
         return errno;
     for (;;) {

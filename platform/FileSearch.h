@@ -94,21 +94,14 @@ void SetListingEntryHookForTesting(TListingEntryHook hook);
 // The local date-time in two-second steps of a file time, as TSearchRec.Time holds it.
 [[nodiscard]] TDateTime FileTimeToPackedLocal(TFileTimeNs time);
 
-// The search record of one path, as a listing of its folder would give it (the name is the path's last
-// part; a link is followed for kind, size, times and identity). Nothing is opened. False, with the
-// record cleared, when nothing can be found under the path; error, when given, then gets the look's
-// errno (ENOENT or ENOTDIR where nothing is there, another where the look itself failed). A link
-// whose end cannot be looked at for another reason than a missing one is found, with LookError set.
-[[nodiscard]] bool GetSearchRec(const std::string& path, TSearchRec& rec, int* error = nullptr);
-
-// GetSearchRec's twin for a name that came from outside the program (the command line, a list file,
-// a settings file, a drop, a chooser): the name is walked by the rule of links in one walk
-// (OpenNamed, platform/HeldFolders.h), whether it is a link is seen at the entry itself in the folder
-// the walk found, and the rest is read from the descriptor of the end that walk opened, so the
-// identity the record keeps is that of the file the rule leads to. The link's reason comes first:
-// False with error set where the way to the name's folder is refused (kErrorForeignLink) or cannot
-// be walked, whatever is behind it; a name that is itself another user's link, or leads along one,
-// is found as srOther with that reason in LookError (kErrorForeignFileLink, kErrorForeignLink), and
+// The search record of a name that came from outside the program (the command line, a list file,
+// a settings file, a drop, a chooser), as a listing of its folder would give it (the name is the
+// path's last part; a link is followed for kind, size, times and identity): the name is walked by the rule of links in
+// one walk (OpenNamed, platform/HeldFolders.h), whether it is a link is seen at the entry itself in the folder the walk
+// found, and the rest is read from the descriptor of the end that walk opened, so the identity the record keeps is that
+// of the file the rule leads to. The link's reason comes first: False with error set where the way to the name's folder
+// is refused (kErrorForeignLink) or cannot be walked, whatever is behind it; a name that is itself another user's link,
+// or leads along one, is found as srOther with that reason in LookError (kErrorForeignFileLink, kErrorForeignLink), and
 // one that leads nowhere as srOther with no LookError, as a listing finds it. folders: where the way
 // is held (nullptr: the thread's run's, else found for this call alone); a list of many names holds
 // its folders so that each does not walk from the root again.
@@ -132,8 +125,11 @@ void SetListingEntryHookForTesting(TListingEntryHook hook);
 
 // Where a name from outside ends by the rule of links: the folder that holds the end's own name (its
 // identity) and that name. Two names that lead to one end are two spellings of one name, as a path
-// with every link resolved would tell, without following a link the rule refuses. Nothing where the
-// name leads nowhere or is refused.
+// with every link resolved would tell, without following a link the rule refuses. 0 with end set,
+// or why not, as OpenNamed says (ENOENT or ENOTDIR where the name leads nowhere, the program's codes
+// for another user's link, the error of a look or open that failed otherwise): a failure is never an
+// end, and never taken for another name's. Where the descriptors run out, what folders (or the run)
+// hold is let go of and the walk tried once more.
 struct TNamedEnd
 {
     uint64_t FolderDevice = 0;
@@ -141,7 +137,7 @@ struct TNamedEnd
     std::string Name;
     friend bool operator==(const TNamedEnd&, const TNamedEnd&) = default;
 };
-[[nodiscard]] std::optional<TNamedEnd> NamedEndOf(const std::string& path, THeldFolders* folders = nullptr);
+[[nodiscard]] int NamedEndOf(const std::string& path, TNamedEnd& end, THeldFolders* folders = nullptr);
 
 // Whether path is an absolute path of names alone (no ".", "..", or empty name) none of which, the
 // last among them, is a symbolic link: the file's own spelling. Each name is looked at as it is,

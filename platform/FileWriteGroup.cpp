@@ -188,7 +188,7 @@ void TFileWriteGroup::Add(TAtomicFileWriter&& writer, uint64_t tag, std::optiona
     m_pending.push_back(std::move(entry));
 }
 
-size_t TFileWriteGroup::LetGoOfFiles()
+size_t TFileWriteGroup::CloseOpenFiles()
 {
     size_t closed = 0;
     for (TEntry& entry : m_pending) {

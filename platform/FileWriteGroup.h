@@ -81,7 +81,7 @@ public:
     // temporary name and closes it (it is opened again by that name to be flushed), so that the
     // open that failed may be tried again. The group is Full afterwards, and committed before it
     // takes more. How many descriptors were closed.
-    size_t LetGoOfFiles();
+    size_t CloseOpenFiles();
     // The bytes of the files the group holds.
     [[nodiscard]] uint64_t PendingBytes() const { return m_pendingBytes; }
     // True once the group holds its limit of bytes, as many files as it keeps open, or a file with

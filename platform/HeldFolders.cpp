@@ -2,7 +2,6 @@
 #include "platform/HeldFolders.h"
 
 #include "platform/FileSearch.h"
-#include "platform/FileWriteGroup.h"
 #include "platform/LinkRule.h"
 #include "platform/NormalPaths.h"
 #include "platform/RunFileRules.h"
@@ -36,17 +35,6 @@ namespace {
         const TRunFileRules* rules = TRunFileRules::Current();
         return rules ? rules->Folders() : nullptr;
     }
-    // Lets go of what folders holds open (through the run's rules where they are the run's, so that
-    // its write group lets go too), so that an open that ran out of descriptors may be tried once
-    // more: whether anything was let go of.
-    bool LetGoOfHeld(THeldFolders* folders)
-    {
-        if (!folders)
-            return false;
-        const TRunFileRules* rules = TRunFileRules::Current();
-        return rules && rules->Folders() == folders ? rules->LetGoOfDescriptors() : folders->LetGoOfOpen() > 0;
-    }
-
     std::atomic<THeldStepHook> g_stepHook { nullptr };
     std::atomic<TFolderFlushCall> g_folderFlush { nullptr };
     std::atomic<TLookFailureHook> g_lookFailureHook { nullptr };
@@ -64,18 +52,9 @@ namespace {
         return key.empty() ? std::string(".") : key;
     }
 
-    // Opens a folder for the steps in it. Reading it is not needed for them, only for making its
-    // renames durable, so a folder the user may search but not read is held by a path descriptor.
-    TFileDescriptor OpenFolderAt(int at, const char* path, int extraFlags)
-    {
-        TFileDescriptor fd(::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | extraFlags));
-        if (!fd.IsOpen() && errno == EACCES)
-            fd.Reset(::openat(at, path, O_PATH | O_DIRECTORY | O_CLOEXEC | extraFlags));
-        return fd;
-    }
-
-    // The opened folder with its identity; nullptr with errno set.
-    THeldFolderRef Opened(TFileDescriptor fd, std::string path)
+    // The opened folder with its identity; nullptr with errno set. linksOnWay: the links the way to
+    // it followed.
+    THeldFolderRef Opened(TFileDescriptor fd, std::string path, int linksOnWay = 0)
     {
         if (!fd.IsOpen())
             return nullptr;
@@ -90,12 +69,8 @@ namespace {
         held->device = uint64_t(info.st_dev);
         held->inode = uint64_t(info.st_ino);
         held->owner = uint32_t(info.st_uid);
+        held->linksOnWay = linksOnWay;
         return held;
-    }
-
-    THeldFolderRef OpenFolderByPath(const std::string& key)
-    {
-        return Opened(OpenFolderAt(AT_FDCWD, key.c_str(), 0), key);
     }
 
     // A held folder that was removed since it was opened (no name leads to it any more) is missing.
@@ -107,320 +82,43 @@ namespace {
         return ::fstat(folder.fd.Get(), &info) == 0 && info.st_nlink > 0;
     }
 
-    // The links one way to a folder may pass through, as many as the system follows in a path.
-    constexpr int kMostLinks = 40;
-
-    // The way down from a folder the run holds to a folder below it, one name at a time: each name
-    // is opened relative to the folder above it without following a link, and made there when it
-    // is missing and making was asked for. A link on the way is followed only where it belongs to
-    // the running user or to root, through the names it holds, each by the same rule; another
-    // user's link fails the way with kErrorForeignLink. A folder the walk has just made and finds
-    // to be a link was swapped for it meanwhile, and fails the way as replaced.
-    class TFolderWalk
-    {
-    public:
-        // path: the path of the folder the walk starts from, by which the steps are named to the
-        // test hook.
-        TFolderWalk(bool make, std::string path)
-            : m_make(make)
-            , m_path(std::move(path))
-        { }
-
-        // A folder the walk made: how many names lead to it, and what it is.
-        struct TMade
-        {
-            size_t depth = 0;
-            uint64_t device = 0;
-            uint64_t inode = 0;
-        };
-
-        // The folder names lead to from the open folder at (which stays the caller's). Not open,
-        // with errno set, when the way fails. made: the folders made on the way, outermost first.
-        TFileDescriptor Down(int at, const std::vector<std::string>& names, std::vector<TMade>* made = nullptr)
-        {
-            return Down(at, nullptr, names, made);
-        }
-
-        // The same from the held folder base, which the walk lets go of after its first step, so
-        // that a folder let go of by the run is not kept open all the way down.
-        TFileDescriptor Down(THeldFolderRef base, const std::vector<std::string>& names, std::vector<TMade>* made)
-        {
-            const int at = base->fd.Get();
-            return Down(at, &base, names, made);
-        }
-
-    private:
-        TFileDescriptor Down(
-            int at, THeldFolderRef* base, const std::vector<std::string>& names, std::vector<TMade>* made)
-        {
-            if (names.empty())
-                return OpenFolderAt(at, ".", 0);
-            TFileDescriptor here;
-            bool madeHere = false;
-            for (size_t i = 0; i < names.size(); ++i) {
-                m_path = JoinedPath(m_path, names[i]);
-                // Below a folder just made, the next one is made without looking for it first.
-                TFileDescriptor next = Step(here.IsOpen() ? here.Get() : at, names[i], madeHere);
-                if (base)
-                    base->reset();
-                if (!next.IsOpen())
-                    return next;
-                struct stat info
-                {
-                };
-                if (madeHere && made) {
-                    // A folder made whose identity cannot be taken could neither have its name
-                    // flushed nor be taken back: the making fails with the look's error.
-                    if (::fstat(next.Get(), &info) != 0) {
-                        const int error = errno;
-                        next.Reset();
-                        errno = error;
-                        return next;
-                    }
-                    made->push_back({ i + 1, uint64_t(info.st_dev), uint64_t(info.st_ino) });
-                }
-                here = std::move(next);
-            }
-            return here;
-        }
-
-        // made: in, the folder at was made by this walk; out, this one was.
-        TFileDescriptor Step(int at, const std::string& name, bool& made)
-        {
-            const bool inMade = std::exchange(made, false);
-            // A parent is no link: ".." leads where the system's own lookup would.
-            if (name == "..")
-                return OpenFolderAt(at, "..", 0);
-            for (int attempt = 0; attempt < 8; ++attempt) {
-                TFileDescriptor fd;
-                if (attempt == 0 && inMade && m_make)
-                    errno = ENOENT;
-                else
-                    fd = OpenFolderAt(at, name.c_str(), O_NOFOLLOW);
-                if (fd.IsOpen())
-                    return fd;
-                if (errno == ENOENT && m_make && !made) {
-                    if (::mkdirat(at, name.c_str(), 0777) == 0) {
-                        made = true;
-                        CallHeldStepHook(THeldStep::FolderMade, m_path);
-                    } else if (errno != EEXIST) {
-                        return fd;
-                    }
-                    continue;
-                }
-                if (errno != ELOOP && errno != ENOTDIR)
-                    return fd;
-                // A link, or something other than a folder.
-                TFileDescriptor link;
-                struct stat info
-                {
-                };
-                if (const int error = OpenAsItIs(at, name.c_str(), link, info); error != 0) {
-                    if (error == ENOENT)
-                        continue;
-                    errno = error;
-                    return TFileDescriptor();
-                }
-                // Swapped back to a folder since it was opened: look again.
-                if (S_ISDIR(info.st_mode))
-                    continue;
-                if (!S_ISLNK(info.st_mode)) {
-                    errno = ENOTDIR;
-                    return TFileDescriptor();
-                }
-                if (made) {
-                    errno = kErrorFolderReplaced;
-                    return TFileDescriptor();
-                }
-                return Follow(at, std::move(link), info);
-            }
-            errno = EAGAIN;
-            return TFileDescriptor();
-        }
-
-        // The folder the link open as link (in the folder at) leads to, where its owner allows. The
-        // link is let go of once its target is read, so that the walk on takes no more descriptors
-        // than a way without it.
-        TFileDescriptor Follow(int at, TFileDescriptor link, const struct stat& info)
-        {
-            if (!FollowsLinkOf(info.st_uid)) {
-                errno = kErrorForeignLink;
-                return TFileDescriptor();
-            }
-            if (++m_links > kMostLinks) {
-                errno = ELOOP;
-                return TFileDescriptor();
-            }
-            std::string target;
-            if (const int error = ReadLinkTarget(link.Get(), target); error != 0) {
-                errno = error;
-                return TFileDescriptor();
-            }
-            link.Reset();
-            TFileDescriptor root;
-            if (target.starts_with('/')) {
-                root = OpenFolderAt(AT_FDCWD, "/", 0);
-                if (!root.IsOpen())
-                    return root;
-            }
-            // Nothing is made at the end of a link: a folder it leads to is one that exists.
-            // The steps after it are named by the link's path, as the way names them.
-            const bool make = std::exchange(m_make, false);
-            const std::string linkPath = m_path;
-            TFileDescriptor end = Down(root.IsOpen() ? root.Get() : at, PathNames(target));
-            m_make = make;
-            m_path = linkPath;
-            return end;
-        }
-
-        bool m_make;
-        std::string m_path;
-        int m_links = 0;
-    };
-
     // The folder at path, found from the root (or, for a relative path, the working folder) one
     // name at a time by the rule of TFolderWalk: a link of another user's on the way is not
     // followed.
     THeldFolderRef OpenFolderFromRoot(const std::string& path)
     {
         const bool absolute = path.starts_with('/');
-        auto start = std::make_shared<THeldFolder>();
-        start->fd = OpenFolderAt(AT_FDCWD, absolute ? "/" : ".", 0);
-        if (!start->fd.IsOpen())
+        TFileDescriptor start = OpenFolderAt(AT_FDCWD, absolute ? "/" : ".", 0);
+        if (!start.IsOpen())
             return nullptr;
         // The folder the way starts from is let go of after its first step, so that the way takes
         // no more descriptors at once than the way down from a held folder does.
         TFolderWalk walk(false, absolute ? "/" : ".");
-        return Opened(walk.Down(std::move(start), PathNames(path), nullptr), path);
+        TFileDescriptor found = walk.Down(std::move(start), PathNames(path));
+        return Opened(std::move(found), path, walk.Links());
     }
 
 } // namespace
 
-int LinkWayError(int at, std::string name)
+THeldEntry HeldEntryOfWalk(const THeldFolderRef& start, TWalkedEntry&& walked)
 {
-    // The common entry, no link, costs one look.
-    struct stat info
-    {
-    };
-    if (::fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return NothingThere(errno) ? 0 : errno;
-    if (!S_ISLNK(info.st_mode))
-        return 0;
-    // A link is judged by the one walk that would open its end, which takes no more descriptors
-    // than any way of the run.
-    TFileDescriptor end;
-    const int error = OpenAlongLinks(at, std::move(name), O_PATH, end);
-    return NothingThere(error) ? 0 : error;
-}
-
-int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& fd, TWayEnd* end)
-{
-    fd.Reset();
-    // The folder the name is in, once the way has left the folder the caller holds, and its path
-    // as the links name it.
-    TFileDescriptor here;
-    std::string herePath;
-    const int openFlags = flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
-    const auto ended = [&](int error) {
-        if (end) {
-            end->folder = std::move(here);
-            end->name = std::move(name);
-            end->folderPath = std::move(herePath);
-        }
-        return error;
-    };
-    for (int links = 0;; ++links) {
-        TFileDescriptor link;
-        struct stat info
-        {
-        };
-        TFileDescriptor opened(::openat(at, name.c_str(), openFlags));
-        if (opened.IsOpen()) {
-            // Without O_PATH a link is never opened (ELOOP), so only a path descriptor needs the look.
-            if ((flags & O_PATH) != 0 && ::fstat(opened.Get(), &info) != 0)
-                return ended(errno);
-            if ((flags & O_PATH) == 0 || !S_ISLNK(info.st_mode)) {
-                fd = std::move(opened);
-                return ended(0);
-            }
-            link = std::move(opened);
-        } else {
-            if (errno != ELOOP)
-                return ended(errno);
-            // Owner and target are read through the descriptor of the very link looked at.
-            if (const int error = OpenAsItIs(at, name.c_str(), link, info); error != 0)
-                return ended(error);
-            // Swapped for something else since the open: the walk looks again, within the bound of
-            // the links it takes.
-            if (!S_ISLNK(info.st_mode)) {
-                if (links >= kMostLinks)
-                    return ended(ELOOP);
-                continue;
-            }
-        }
-        if (!FollowsLinkOf(info.st_uid))
-            return ended(kErrorForeignFileLink);
-        if (links >= kMostLinks)
-            return ended(ELOOP);
-        std::string target;
-        if (const int error = ReadLinkTarget(link.Get(), target); error != 0)
-            return ended(error);
-        // The link is let go of before the walk on, which takes descriptors of its own.
-        link.Reset();
-        std::string leaf = LeafOf(target);
-        const bool toFolder = leaf.empty() || leaf == "." || leaf == "..";
-        const std::string folderPart = toFolder ? target : FolderPartOf(target);
-        // The folder the walk starts from is let go of after its first step, so that a way takes
-        // no more descriptors at once than its two deepest folders and the caller's.
-        THeldFolderRef start;
-        if (target.starts_with('/') || here.IsOpen()) {
-            auto opened = std::make_shared<THeldFolder>();
-            if (target.starts_with('/')) {
-                here.Reset();
-                opened->fd = OpenFolderAt(AT_FDCWD, "/", 0);
-            } else {
-                opened->fd = std::move(here);
-            }
-            if (!opened->fd.IsOpen()) {
-                name.clear();
-                return ended(errno);
-            }
-            start = std::move(opened);
-        }
-        TFolderWalk walk(false, target);
-        TFileDescriptor folder = start ? walk.Down(std::move(start), PathNames(folderPart), nullptr)
-                                       : walk.Down(at, PathNames(folderPart));
-        if (!folder.IsOpen()) {
-            const int error = errno;
-            name.clear();
-            return ended(error);
-        }
-        here = std::move(folder);
-        at = here.Get();
-        herePath = target.starts_with('/') || herePath.empty() ? folderPart : JoinedPath(herePath, folderPart);
-        name = toFolder ? std::string(".") : std::move(leaf);
-    }
-}
-
-THeldEntry HeldEndOf(const THeldFolderRef& start, TWayEnd&& way)
-{
-    THeldEntry end;
-    end.name = std::move(way.name);
-    end.folder = start;
+    THeldEntry entry;
+    entry.name = std::move(walked.name);
+    entry.folder = start;
     // A way that left the folder it started from ends in the folder it opened last; one that came
     // back into it (a link to a name beside it) is named in the folder held.
-    if (way.folder.IsOpen()) {
-        std::string path
-            = way.folderPath.starts_with('/') ? std::move(way.folderPath) : JoinedPath(start->path, way.folderPath);
-        THeldFolderRef folder = Opened(std::move(way.folder), std::move(path));
+    if (walked.folder.IsOpen()) {
+        std::string path = walked.folderPath.starts_with('/') ? std::move(walked.folderPath)
+                                                              : JoinedPath(start->path, walked.folderPath);
+        THeldFolderRef folder = Opened(std::move(walked.folder), std::move(path));
         if (!folder || folder->device != start->device || folder->inode != start->inode)
-            end.folder = std::move(folder);
+            entry.folder = std::move(folder);
     }
-    return end;
+    return entry;
 }
 
-int OpenNamed(
-    const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders, THeldEntry* at, TWayEnd* way)
+int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders, THeldEntry* at,
+    TWalkedEntry* walked)
 {
     fd.Reset();
     if (at)
@@ -436,20 +134,25 @@ int OpenNamed(
     }
     if (!folders)
         folders = RunFolders();
-    for (int attempt = 0;; ++attempt) {
+    THeldFolderRef folder;
+    // Where the descriptors ran out, the folder is held again after what the folders hold was let
+    // go of, and the name walked once more.
+    const int error = WithRoomForDescriptors(folders, [&] {
+        folder = nullptr;
         errno = 0;
         // Without folders to hold it in, the folder is found from the root for this open alone.
-        const THeldFolderRef folder
-            = folders ? folders->HoldSource(folderPath) : OpenFolderFromRoot(FolderKey(folderPath));
-        int error = folder ? 0 : (errno != 0 ? errno : ENOENT);
-        if (folder)
-            error = OpenAlongLinks(folder->fd.Get(), name, flags, fd, way);
-        if ((error == EMFILE || error == ENFILE) && attempt == 0 && LetGoOfHeld(folders))
-            continue;
-        if (at)
-            *at = { folder, name };
-        return error;
-    }
+        folder = folders ? folders->HoldSource(folderPath) : OpenFolderFromRoot(FolderKey(folderPath));
+        if (!folder) {
+            const int notHeld = errno != 0 ? errno : ENOENT;
+            if (walked)
+                *walked = {};
+            return notHeld;
+        }
+        return OpenAlongLinks(folder->fd.Get(), name, flags, fd, walked, folder->linksOnWay);
+    });
+    if (at)
+        *at = { folder, name };
+    return error;
 }
 
 size_t FreeDescriptorsBelow(size_t limit, size_t enough)
@@ -606,14 +309,21 @@ THeldFolderRef THeldFolders::FindBelow(
     THeldFolderRef base = Find(from, above);
     if (!base)
         return nullptr;
-    const std::vector<std::string> names = PathNames(key.substr(from.size()));
+    std::vector<std::string> names;
+    if (!NamesBelow(key, from, names)) {
+        errno = EINVAL;
+        return nullptr;
+    }
     std::vector<TFolderWalk::TMade> madeOnTheWay;
     THeldFolderRef held = OpenWithRoom([&] {
-        TFolderWalk walk(how.make, from);
         // Tried once more when descriptors ran out: the folder is still held then, or the way is
         // found again.
         THeldFolderRef start = base ? std::exchange(base, nullptr) : Find(from, above);
-        return start ? Opened(walk.Down(std::move(start), names, &madeOnTheWay), key) : nullptr;
+        if (!start)
+            return THeldFolderRef();
+        TFolderWalk walk(how.make, from, start->linksOnWay);
+        TFileDescriptor found = walk.Down(std::move(start), names, &madeOnTheWay);
+        return Opened(std::move(found), key, walk.Links());
     });
     if (!held)
         return nullptr;
@@ -673,12 +383,12 @@ THeldFolderRef THeldFolders::OpenWithRoom(const std::function<THeldFolderRef()>&
     // Out of descriptors all the same (the rest of the program took more than its share): every
     // folder held, and the run's write group's open files, are let go of, and the open tried once
     // more.
-    if (!held && (errno == EMFILE || errno == ENFILE) && LetGoOfHeld(this))
+    if (!held && DescriptorsRanOut(errno) && CloseHeldDescriptors(this))
         held = open();
     return held;
 }
 
-size_t THeldFolders::LetGoOfOpen()
+size_t THeldFolders::CloseOpenFolders()
 {
     const size_t open = m_open.size();
     MakeRoom(0);
@@ -715,6 +425,21 @@ void THeldFolders::Keep(TKnown& known)
     m_open.push_back(&known);
 }
 
+bool NamesBelow(const std::string& path, const std::string& folder, std::vector<std::string>& names)
+{
+    names.clear();
+    if (path.starts_with('/') != folder.starts_with('/'))
+        return false;
+    // Compared name by name, so that "ab" is not taken for a folder below "a", nor ".." for "." itself.
+    std::vector<std::string> pathNames = PathNames(path);
+    const std::vector<std::string> folderNames = PathNames(folder);
+    if (pathNames.size() < folderNames.size() || !std::equal(folderNames.begin(), folderNames.end(), pathNames.begin()))
+        return false;
+    names.assign(std::make_move_iterator(pathNames.begin() + std::ptrdiff_t(folderNames.size())),
+        std::make_move_iterator(pathNames.end()));
+    return true;
+}
+
 THeldFolderRef HoldFolder(const std::string& folder)
 {
     if (THeldFolders* run = RunFolders())
@@ -728,7 +453,9 @@ THeldFolderRef HoldFolder(const std::string& folder)
     if (const auto found = underWay.find(key); found != underWay.end())
         if (THeldFolderRef held = found->second.lock())
             return held;
-    THeldFolderRef held = OpenFolderByPath(key);
+    // Found one name at a time by the rule of links, as a run finds its folders: another user's
+    // link on the way is not followed.
+    THeldFolderRef held = OpenFolderFromRoot(key);
     if (!held)
         return nullptr;
     if (underWay.size() >= 64)
@@ -743,10 +470,10 @@ THeldFolderRef HoldNamedFolder(const std::string& folder)
     return run ? run->HoldNamed(folder) : HoldFolder(folder);
 }
 
-int HoldSourceWay(const std::string& path, TSourceWayEnd* end)
+int HoldSourceWay(const std::string& path, TWalkedSource* walkedSource)
 {
-    if (end)
-        *end = {};
+    if (walkedSource)
+        *walkedSource = {};
     const std::string name = LeafOf(path);
     // A path that names no entry of a folder is no file: the looks that follow say so.
     if (name.empty() || name == "." || name == "..")
@@ -760,14 +487,6 @@ int HoldSourceWay(const std::string& path, TSourceWayEnd* end)
     const THeldFolderRef folder = run->HoldSource(FolderPartOf(path));
     if (!folder)
         return errno != 0 ? errno : ENOENT;
-    // Out of descriptors on the way a link names, as any open of a run may be: what the run holds
-    // is let go of and the way tried once more (the source's folder stays open for it).
-    if (!end) {
-        int error = LinkWayError(folder->fd.Get(), name);
-        if ((error == EMFILE || error == ENFILE) && LetGoOfHeld(run))
-            error = LinkWayError(folder->fd.Get(), name);
-        return error;
-    }
     // The common source, no link, costs the one look it always did.
     struct stat info
     {
@@ -777,23 +496,27 @@ int HoldSourceWay(const std::string& path, TSourceWayEnd* end)
     if (!S_ISLNK(info.st_mode))
         return 0;
     // A link is walked once, here: where the walk ended is kept for the read, which opens the file
-    // there without following a link, so that what is read is what this walk found.
-    TFileDescriptor endFile;
-    TWayEnd way;
-    int error = OpenAlongLinks(folder->fd.Get(), name, O_PATH, endFile, &way);
-    if ((error == EMFILE || error == ENFILE) && LetGoOfHeld(run))
-        error = OpenAlongLinks(folder->fd.Get(), name, O_PATH, endFile, &way);
-    if (error == 0 && ::fstat(endFile.Get(), &info) != 0)
+    // there without following a link, so that what is read is what this walk found. Out of
+    // descriptors on the way, as any open of a run may be, what the run holds is let go of and the
+    // way tried once more (the source's folder stays open for it).
+    TFileDescriptor opened;
+    TWalkedEntry walked;
+    int error = OpenAlongLinksWithRoom(run, folder->fd.Get(), name, O_PATH, opened, &walked, folder->linksOnWay);
+    if (error == 0 && ::fstat(opened.Get(), &info) != 0)
         error = errno;
+    // A link that leads nowhere is a source that is missing, which the read names as such; a way
+    // refused, or one that could not be walked, fails the source with its reason.
     if (error != 0)
         return NothingThere(error) ? 0 : error;
-    endFile.Reset();
-    end->entry = HeldEndOf(folder, std::move(way));
-    if (!end->entry)
+    if (!walkedSource)
+        return 0;
+    opened.Reset();
+    walkedSource->entry = HeldEntryOfWalk(folder, std::move(walked));
+    if (!walkedSource->entry)
         return errno != 0 ? errno : ENOENT;
-    end->device = uint64_t(info.st_dev);
-    end->inode = uint64_t(info.st_ino);
-    end->size = uint64_t(info.st_size);
+    walkedSource->device = uint64_t(info.st_dev);
+    walkedSource->inode = uint64_t(info.st_ino);
+    walkedSource->size = uint64_t(info.st_size);
     return 0;
 }
 
@@ -953,11 +676,10 @@ bool StatAlongLinks(const std::string& path, struct stat& info)
     const THeldEntry entry = HoldEntryOf(path);
     if (!entry)
         return false;
-    TFileDescriptor end;
-    int error = OpenAlongLinks(entry.Fd(), entry.name, O_PATH, end);
-    if ((error == EMFILE || error == ENFILE) && LetGoOfHeld(RunFolders()))
-        error = OpenAlongLinks(entry.Fd(), entry.name, O_PATH, end);
-    if (error == 0 && ::fstat(end.Get(), &info) != 0)
+    TFileDescriptor opened;
+    int error = OpenAlongLinksWithRoom(
+        RunFolders(), entry.Fd(), entry.name, O_PATH, opened, nullptr, entry.folder->linksOnWay);
+    if (error == 0 && ::fstat(opened.Get(), &info) != 0)
         error = errno;
     errno = error;
     return error == 0;

@@ -22,6 +22,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileErrors.h"
+#include "platform/LinkWalk.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,6 +44,10 @@ struct THeldFolder
     uint64_t device = 0;
     uint64_t inode = 0;
     uint32_t owner = 0;
+    // How many links the way that found it followed: a name below it is walked within what is left
+    // of the bound of links one name may follow (kMostLinks), as the system's own lookup of the
+    // whole path would be.
+    int linksOnWay = 0;
     // Whether a file made in the folder may be given an access control list by it (its default
     // list): -1 until asked (MayGiveAccessList).
     mutable std::atomic<int> givesAccessList { -1 };
@@ -102,7 +107,7 @@ struct TMadeFolderInfo
 // while one is found); of what is left, half goes to a write group's files and the folders they wait
 // in, and the other half to the folders a run keeps open, at most THeldFolders::kMostOpen of them.
 // Each share is at least one. Where a descriptor runs out all the same, the run lets go of what it
-// holds and tries once more (TRunFileRules::LetGoOfDescriptors).
+// holds and tries once more (WithRoomForDescriptors, platform/LinkWalk.h).
 struct TDescriptorShares
 {
     size_t writeGroup = 0;
@@ -155,9 +160,9 @@ public:
     [[nodiscard]] THeldFolderRef HoldMaking(const std::string& path, std::vector<TMadeFolderInfo>* made);
     // The folder at path where the run holds it open now, else nullptr; nothing is opened.
     [[nodiscard]] THeldFolderRef HeldOpen(const std::string& path) const;
-    // Lets go of every folder held open (a write still waiting in one keeps it open); they are
-    // opened again, with the identity check, when next needed. How many were let go of.
-    size_t LetGoOfOpen();
+    // Closes every folder held open (a write still waiting in one keeps it open); they are opened
+    // again, with the identity check, when next needed. How many were closed.
+    size_t CloseOpenFolders();
 
 private:
     struct TKnown
@@ -212,6 +217,11 @@ private:
     size_t m_openLimit;
 };
 
+// The names that lead from folder down to path, compared name by name (both absolute or both
+// relative, "." names dropped, ".." kept as a name): false where path does not lie below folder by
+// its spelling.
+[[nodiscard]] bool NamesBelow(const std::string& path, const std::string& folder, std::vector<std::string>& names);
+
 // The held folder of path's folder part and the name within it: from the folders of the thread's
 // run (TRunFileRules, platform/RunFileRules.h), or opened for this caller alone without them. A
 // folder whose last step is a link is followed as named.
@@ -220,57 +230,15 @@ private:
 [[nodiscard]] THeldFolderRef HoldFolder(const std::string& folder);
 // The same for a folder the user named (THeldFolders::HoldNamed).
 [[nodiscard]] THeldFolderRef HoldNamedFolder(const std::string& folder);
-// Whether the entry name in the open folder at may be followed by the rule of links
-// (platform/LinkRule.h), asked by the walk OpenAlongLinks makes (its answer is a moment's: what is
-// opened later walks again): 0 where it is no link, or a link of the running user's or root's whose
-// way, found one name at a time, and the links at its end keep to the rule; 0 too where nothing is
-// there, at the name or at a link's end (ENOENT, ENOTDIR), which the looks that follow name. Else
-// why not: kErrorForeignFileLink where the name, or a link it leads to, is another user's link,
-// kErrorForeignLink where another user's link is on the way a link leads along, ELOOP where the
-// links do not end, and the error of any look, open or read on the way that failed otherwise
-// (EACCES, EIO, EMFILE, ENAMETOOLONG for a target that fills the longest path): a way that cannot
-// be looked at is never taken for one that keeps to the rule.
-[[nodiscard]] int LinkWayError(int at, std::string name);
-
-// Where a way walked by the rule of links ended: the folder that holds the end's own name, where
-// the way left the folder it started from (else not open: the end is in that folder), and that name.
-// A way that ends in a folder (a link to "dir/" or "..") ends at "." of it. folderPath: that
-// folder's path as the links name it, absolute or from the folder the way started from ("" for
-// that folder itself), for what names the folder (a flush's messages, a clock asked there); what
-// is done there goes through the descriptor.
-struct TWayEnd
-{
-    TFileDescriptor folder;
-    std::string name;
-    std::string folderPath;
-};
-
-// Opens the entry name in the open folder at with flags, following a link only by the rule of links,
-// in one walk that ends in the descriptor it opens: each link met is opened as it is, its owner and
-// target read through that descriptor, each folder of its target opened from the one before it
-// without following a link (a link among them by the same rule), and the next name opened there
-// without following. So nothing is looked up by a name again after the rule was asked: a folder or
-// link swapped meanwhile is either met by the walk and judged, or never reached. The common entry,
-// no link, costs the open alone (with O_PATH, an open and a look). fd: the entry opened (never a
-// link, O_NOFOLLOW and O_CLOEXEC always added), open only on success; end, where given: where the
-// entry's own name is. 0, or why not: kErrorForeignFileLink where the name, or a link it leads to, is
-// another user's link, kErrorForeignLink where another user's link lies on a way a link leads along,
-// ELOOP where the links do not end, and the errno of the open, look or read that failed (ENOENT or
-// ENOTDIR where nothing is there; EMFILE where the descriptors ran out, which the caller may let go
-// of and try once more). Where the walk fails at opening an entry, end (where given) tells which: the
-// folder and name it failed at, so that a caller may look at what it could not open without a
-// lookup by name through the links again (the name is empty where it failed on the way to one).
-[[nodiscard]] int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& fd, TWayEnd* end = nullptr);
-
-// The end of a way walked by OpenAlongLinks from the held folder start, as an entry: the end's own
+// Where a walk by OpenAlongLinks from the held folder start ended, as an entry: the last entry's own
 // name in the folder that holds it, start itself where the way came back into it. Its folder is
 // nullptr (errno set) where the folder the way ended in cannot be looked at.
-[[nodiscard]] THeldEntry HeldEndOf(const THeldFolderRef& start, TWayEnd&& way);
+[[nodiscard]] THeldEntry HeldEntryOfWalk(const THeldFolderRef& start, TWalkedEntry&& walked);
 
-// Where the one walk of a source named through a link ended (HoldSourceWay): the file's own name in
+// The source named through a link as its one walk found it (HoldSourceWay): the file's own name in
 // the folder that holds it, and what the walk found there (its device, inode and size, looked at
 // through the descriptor the walk opened). Empty for a source that is no link.
-struct TSourceWayEnd
+struct TWalkedSource
 {
     THeldEntry entry;
     uint64_t device = 0;
@@ -279,8 +247,8 @@ struct TSourceWayEnd
     [[nodiscard]] explicit operator bool() const { return static_cast<bool>(entry); }
 };
 
-// The same for a name that came from outside the program (the command line, a list file, a settings
-// file, a drop): the folder of path is found by the rule of links as a source's folder is (the
+// Opens a name that came from outside the program (the command line, a list file, a settings
+// file, a drop) by the rule of links: the folder of path is found by the rule of links as a source's folder is (the
 // folders given, else the thread's run's, else from the root or the working folder for this call
 // alone), and the name opened there by OpenAlongLinks. A path whose last part names a folder ("/",
 // "a/.", "a/..") opens that folder. Where the descriptors run out, what the folders given (or the
@@ -288,19 +256,19 @@ struct TSourceWayEnd
 // opened in and the name there ("." for a path that names a folder by its last part), its folder
 // nullptr where that folder could not be held, so that a caller can tell a refused or missing way
 // from a refused or missing end, and look at the entry itself (a link or not) where it stands.
-// way, where given: where the end's own name is (OpenAlongLinks).
+// walked, where given: where the last entry's own name is (OpenAlongLinks).
 [[nodiscard]] int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders = nullptr,
-    THeldEntry* at = nullptr, TWayEnd* way = nullptr);
+    THeldEntry* at = nullptr, TWalkedEntry* walked = nullptr);
 
 // Holds the folder of the source at path as a source's folder (THeldFolders::HoldSource, in the
 // thread's run, else for this call alone) and looks at the source's name there by the rule of links
 // (LinkWayError). 0 where the source may be taken; else why not: the errno of the folder that could
 // not be held (kErrorForeignLink for another user's link on its way), or LinkWayError's. Where the
 // descriptors run out on the way a link names, what the run holds is let go of and the way tried
-// once more. Where end is given and the source is a link that may be followed, end is where that one
-// walk ended (TSourceWayEnd), which the read opens from instead of walking the way again; it is left
-// empty for a source that is no link, which the read opens by its own name.
-[[nodiscard]] int HoldSourceWay(const std::string& path, TSourceWayEnd* end = nullptr);
+// once more. Where walkedSource is given and the source is a link that may be followed, it is where
+// that one walk ended (TWalkedSource), which the read opens from instead of walking the way again; it
+// is left empty for a source that is no link, which the read opens by its own name.
+[[nodiscard]] int HoldSourceWay(const std::string& path, TWalkedSource* walkedSource = nullptr);
 
 // Makes the names given, replaced and taken away in a held folder reach the disk: 0, or the errno of
 // the failure. A file renamed into the folder is complete either way, but its new name, and so the

@@ -24,14 +24,6 @@ namespace {
 
 const TRunFileRules* TRunFileRules::Current() { return g_rules; }
 
-bool TRunFileRules::LetGoOfDescriptors() const
-{
-    // Both are asked: each lets go of what it can.
-    const bool folders = m_folders && m_folders->LetGoOfOpen() > 0;
-    const bool files = m_group && m_group->LetGoOfFiles() > 0;
-    return folders || files;
-}
-
 bool TRunFileRules::CommitAllowed(const TFileClockReading& clock) const
 {
     for (const TForWrite* write = m_write; write; write = write->m_outer)

@@ -58,7 +58,7 @@ public:
         // Where the run walked the link that source is named through (HoldSourceWay): TFileReader
         // opens that file there, no link followed, and only while it is the file the walk found,
         // instead of walking the way again. Empty: a source that is no link, or one not walked yet.
-        TSourceWayEnd sourceEnd;
+        TWalkedSource walkedSource;
         // An atomic write to exactly this path takes its target as missing without looking at it
         // again: the driver has just looked (following links) and found no file there. A file that
         // takes the name meanwhile is replaced as one found there would be. Empty: none.
@@ -107,13 +107,11 @@ public:
     [[nodiscard]] static const TRunFileRules* Current();
 
     [[nodiscard]] THeldFolders* Folders() const { return m_folders; }
-    // The run's write group, whose open files count among the run's descriptors; nullptr: none.
+    // The run's write group, whose open files count among the run's descriptors (where the
+    // process runs out of them all the same, CloseHeldDescriptors closes them with the run's
+    // folders); nullptr: none.
     void SetWriteGroup(TFileWriteGroup* group) { m_group = group; }
-    // Where the process ran out of descriptors all the same (some taken by others after the run
-    // shared them out): lets go of every folder held that no write waits in, and of the write
-    // group's open files (each given its temporary name, so that it waits without a descriptor),
-    // so that the open that failed may be tried once more. Whether anything was let go of.
-    [[nodiscard]] bool LetGoOfDescriptors() const;
+    [[nodiscard]] TFileWriteGroup* WriteGroup() const { return m_group; }
     // What the item at hand expects (nothing where no TForItem lives).
     [[nodiscard]] const TItemExpectations& Item() const { return *m_item; }
     // Whether every commit check of the writes at hand lets a write commit, the check added last

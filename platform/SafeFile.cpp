@@ -328,74 +328,6 @@ namespace {
         return writer.Commit();
     }
 
-    TFileWriteResult AppendInPlace(const std::string& path, std::span<const std::string_view> pieces)
-    {
-        if (path.empty())
-            return Failure(TFileWriteStatus::CannotCreate, ENOENT);
-
-        // A link stays a link and the file it leads to gets the bytes; a link that leads nowhere or
-        // in a loop has no such file, and creating one through it would be a guess.
-        std::string target = path;
-        struct stat linkInfo;
-        if (::lstat(path.c_str(), &linkInfo) != 0) {
-            if (errno == ENOENT)
-                return ReplaceFile(path, pieces);
-            return Failure(TFileWriteStatus::CannotCreate, errno);
-        }
-        if (S_ISLNK(linkInfo.st_mode)) {
-            char* resolved = ::realpath(path.c_str(), nullptr);
-            if (resolved == nullptr)
-                return Failure(TFileWriteStatus::CannotCreate, errno);
-            target = resolved;
-            std::free(resolved);
-        }
-
-        struct stat info;
-        if (::stat(target.c_str(), &info) != 0)
-            return Failure(TFileWriteStatus::CannotCreate, errno);
-        if (!S_ISREG(info.st_mode))
-            return Failure(
-                TFileWriteStatus::CannotCreate, S_ISDIR(info.st_mode) ? EISDIR : kErrorNoRegularFile, rpFile);
-        // Read-only means no write permission, also for a user (such as root) whom the system would
-        // let write anyway: the program's own refusal, named as such. Where the system refuses the
-        // write, its reason is named.
-        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return Failure(TFileWriteStatus::CannotCreate, kErrorReadOnly, rpFile);
-        if (::access(target.c_str(), W_OK) != 0)
-            return Failure(TFileWriteStatus::CannotCreate, errno, rpFile);
-
-        // O_NONBLOCK keeps open from waiting if the path was swapped for a pipe since the check.
-        TFileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (!file.IsOpen())
-            return Failure(TFileWriteStatus::CannotCreate, errno);
-        struct stat opened;
-        if (::fstat(file.Get(), &opened) != 0)
-            return Failure(TFileWriteStatus::CannotCreate, errno);
-        if (!S_ISREG(opened.st_mode))
-            return Failure(TFileWriteStatus::CannotCreate, kErrorNoRegularFile, rpFile);
-        const off_t oldSize = ::lseek(file.Get(), 0, SEEK_END);
-        if (oldSize < 0)
-            return Failure(TFileWriteStatus::CannotCreate, errno);
-
-        // From here on the file is changed; any failure cuts it back to what it held.
-        const auto undo = [&](int error) {
-            if (::ftruncate(file.Get(), oldSize) == 0) {
-                [[maybe_unused]] const int ignored = ::fsync(file.Get());
-            }
-            return Failure(TFileWriteStatus::WriteFailed, error);
-        };
-        TStreamingWriter writer(file.Get(), static_cast<uint64_t>(oldSize));
-        for (std::string_view piece : pieces) {
-            if (!writer.Write(piece.data(), piece.size()))
-                return undo(errno);
-        }
-        if (::fsync(file.Get()) != 0)
-            return undo(errno);
-        if (file.Close() != 0)
-            return Failure(TFileWriteStatus::WriteFailed, errno);
-        return {};
-    }
-
 } // namespace
 
 namespace {
@@ -527,7 +459,7 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
         reader.m_openedByName = opening.openedByName;
         reader.m_info = info;
     }
-    reader.m_end = std::move(opening.end);
+    reader.m_walkedAt = std::move(opening.walkedAt);
     return reader;
 }
 
@@ -539,7 +471,7 @@ bool TFileReader::OpenAlongNamedWay(const std::string& path, TOpening& opening)
     // by its own name where the walk ended, taken only as the very file looked at. Where it ended is
     // kept, so that the change check looks there and never follows a link by the name again.
     struct stat info;
-    const int error = OpenNamedForReading(path, opening.fd, info, nullptr, &opening.end);
+    const int error = OpenNamedForReading(path, opening.fd, info, nullptr, &opening.walkedAt);
     if (NothingThere(error)) {
         g_lastFileError = error;
         return false;
@@ -572,31 +504,30 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
     // formed), the read opens the file where that walk ended, no link followed, and only where it
     // is the very file the walk found there: the way is walked once per source.
     const TRunFileRules::TItemExpectations& item = rules.Item();
-    if (item.sourceEnd && item.source == path)
+    if (item.walkedSource && item.source == path)
         return OpenAtWalkedEnd(path, rules, opening);
-    TWayEnd end;
-    int error = OpenAlongLinks(at.Fd(), at.name, kReadFlags, opening.fd, &end);
     // Out of descriptors on the way, as any open of a run may be: what the run holds is let go of
     // (the held folder stays open for this walk) and the walk is tried once more.
-    if ((error == EMFILE || error == ENFILE) && rules.LetGoOfDescriptors())
-        error = OpenAlongLinks(at.Fd(), at.name, kReadFlags, opening.fd, &end);
+    TWalkedEntry walked;
+    const int error = OpenAlongLinksWithRoom(
+        rules.Folders(), at.Fd(), at.name, kReadFlags, opening.fd, &walked, at.folder->linksOnWay);
     // A link was followed where the way left the held folder (a link to a name beside it leaves
     // and comes back); the end of a way back into the held folder is named in the folder held.
-    const bool throughLink = end.folder.IsOpen();
-    if (!end.name.empty()) {
-        opening.end = HeldEndOf(at.folder, std::move(end));
-        if (!opening.end) {
+    const bool throughLink = walked.folder.IsOpen();
+    if (!walked.name.empty()) {
+        opening.walkedAt = HeldEntryOfWalk(at.folder, std::move(walked));
+        if (!opening.walkedAt) {
             opening.fd.Reset();
             ThrowFileError("Cannot open file", path, errno);
         }
     }
     opening.openedByName = opening.fd.IsOpen() && !throughLink;
     if (opening.openedByName)
-        opening.end = {};
+        opening.walkedAt = {};
     if (error != 0) {
         // A refusal by the rule of links, or a failure on the way, names its reason; a failed open
         // of the entry is judged as the open's.
-        if (opening.end.name.empty() || error == kErrorForeignFileLink || error == kErrorForeignLink)
+        if (opening.walkedAt.name.empty() || error == kErrorForeignFileLink || error == kErrorForeignLink)
             ThrowFileError("Cannot open file", path, error);
         errno = error;
         return true;
@@ -615,16 +546,14 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
 
 bool TFileReader::OpenAtWalkedEnd(const std::string& path, const TRunFileRules& rules, TOpening& opening)
 {
-    const TSourceWayEnd& walked = rules.Item().sourceEnd;
-    opening.end = walked.entry;
+    const TWalkedSource& walked = rules.Item().walkedSource;
+    opening.walkedAt = walked.entry;
     opening.openedByName = false;
     const auto open = [&] {
         opening.fd.Reset(::openat(walked.entry.Fd(), walked.entry.name.c_str(), kReadFlags | O_NOFOLLOW));
         return opening.fd.IsOpen() ? 0 : errno;
     };
-    int error = open();
-    if ((error == EMFILE || error == ENFILE) && rules.LetGoOfDescriptors())
-        error = open();
+    const int error = WithRoomForDescriptors(rules.Folders(), open);
     if (error != 0) {
         // A link at the end now is another entry than the file the walk found: it is not followed.
         if (error == ELOOP)
@@ -654,7 +583,7 @@ bool TFileReader::MissingAfterFailedOpen(const std::string& path, const TOpening
     // any other path that exists but cannot be opened is an error. The entry looked at is the one
     // the open failed at, without following a link again.
     struct stat there;
-    const THeldEntry& failedAt = opening.end ? opening.end : opening.at;
+    const THeldEntry& failedAt = opening.walkedAt ? opening.walkedAt : opening.at;
     const bool missing = failedAt ? (::fstatat(failedAt.Fd(), failedAt.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
                              && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode))
                                   : ProbeFile(path).kind == TFileProbe::Missing;
@@ -680,7 +609,7 @@ TFileReader::TFileReader(TFileDescriptor fd, std::string path, const TFileState&
 
 TReadState TFileReader::ReadState() const
 {
-    TReadState read { m_opened, m_readStart, std::nullopt, m_folderDevice, m_folderInode, m_end };
+    TReadState read { m_opened, m_readStart, std::nullopt, m_folderDevice, m_folderInode, m_walkedAt };
     if (m_position == m_size)
         read.checksum = m_checksum.Value();
     return read;
@@ -799,16 +728,6 @@ TFileWriteResult WriteFileAtomically(const std::string& path, std::span<const st
     return ReplaceFile(path, pieces);
 }
 
-TFileWriteResult AppendToFile(const std::string& path, std::string_view bytes)
-{
-    return AppendInPlace(path, std::span(&bytes, 1));
-}
-
-TFileWriteResult AppendToFile(const std::string& path, std::span<const std::string_view> pieces)
-{
-    return AppendInPlace(path, pieces);
-}
-
 TAtomicFileWriter::TAtomicFileWriter(TAtomicFileWriter&& other) noexcept
     : m_fd(std::move(other.m_fd))
     , m_temporary(std::exchange(other.m_temporary, {}))
@@ -891,14 +810,14 @@ TFileWriteResult TAtomicFileWriter::LookAtTarget(
     // looked at then; the commit's check makes sure the name still leads to it.
     const TFileReader* replaced = rules.Replaced();
     if (replaced
-        && !((replaced->m_openedByName || replaced->m_end) && replaced->m_fd.IsOpen() && replaced->m_path == path
+        && !((replaced->m_openedByName || replaced->m_walkedAt) && replaced->m_fd.IsOpen() && replaced->m_path == path
             && replaced->m_folderDevice == look.at.folder->device && replaced->m_folderInode == look.at.folder->inode))
         replaced = nullptr;
     look.replaced = replaced;
     // A source read through a link is written where its read's walk ended: the file's own name in
     // the folder that holds it. The link is not followed again, and it stays a link.
-    if (replaced && replaced->m_end) {
-        look.at = replaced->m_end;
+    if (replaced && replaced->m_walkedAt) {
+        look.at = replaced->m_walkedAt;
         look.exists = true;
         look.info = replaced->m_info;
         if (const TLinkDecidedHook hook = g_linkDecidedHook.load())
@@ -927,12 +846,11 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
     // the end's own name in the folder that holds it, which the temporary file is made in and
     // renamed in. Nothing is looked up by a name through the link after that walk, so a link or
     // folder swapped on the way since never steers the write elsewhere.
-    TFileDescriptor endFile;
-    TWayEnd end;
-    int error = OpenAlongLinks(look.at.Fd(), look.at.name, O_PATH, endFile, &end);
-    if ((error == EMFILE || error == ENFILE) && rules.LetGoOfDescriptors())
-        error = OpenAlongLinks(look.at.Fd(), look.at.name, O_PATH, endFile, &end);
-    look.exists = error == 0 && ::fstat(endFile.Get(), &look.info) == 0;
+    TFileDescriptor linkTarget;
+    TWalkedEntry walked;
+    int error = OpenAlongLinksWithRoom(
+        rules.Folders(), look.at.Fd(), look.at.name, O_PATH, linkTarget, &walked, look.at.folder->linksOnWay);
+    look.exists = error == 0 && ::fstat(linkTarget.Get(), &look.info) == 0;
     if (error == 0 && !look.exists)
         error = errno;
     const TRunFileRules::TItemExpectations& item = rules.Item();
@@ -983,10 +901,10 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
     if (const TLinkDecidedHook hook = g_linkDecidedHook.load())
         hook(path);
     // The end in the held folder is named there; one elsewhere in the folder the way ended in.
-    THeldEntry endAt = HeldEndOf(look.at.folder, std::move(end));
-    if (!endAt)
+    THeldEntry walkedAt = HeldEntryOfWalk(look.at.folder, std::move(walked));
+    if (!walkedAt)
         return Failure(TFileWriteStatus::CannotCreate, errno);
-    look.at = std::move(endAt);
+    look.at = std::move(walkedAt);
     return {};
 }
 
@@ -1053,25 +971,27 @@ TFileWriteResult TAtomicFileWriter::MakeTemporary(const TTargetLook& look, const
         : 0600;
     const mode_t mode = look.exists ? 0600 : static_cast<mode_t>(rules.NewFileMode().value_or(0666));
     m_held = look.at.folder;
-    m_fd = CreateUnnamedTemporary(*m_held, look.exists ? plainOld : mode);
     // Out of descriptors all the same: the run lets go of what it holds, and the file is made again.
-    if (!m_fd.IsOpen() && (errno == EMFILE || errno == ENFILE) && rules.LetGoOfDescriptors())
+    const auto made = [this] { return m_fd.IsOpen() ? 0 : errno; };
+    int error = WithRoomForDescriptors(rules.Folders(), [&] {
         m_fd = CreateUnnamedTemporary(*m_held, look.exists ? plainOld : mode);
-    if (!m_fd.IsOpen() && NoUnnamedFiles(errno)) {
+        return made();
+    });
+    if (error != 0 && NoUnnamedFiles(error)) {
         // A named temporary file is renamed later, which takes a name away (MayReplace asked
         // already for a target that exists).
         if (const int refused = look.exists ? 0 : NamesMayBeReplaced(*m_held); refused != 0) {
             m_held.reset();
             return Failure(TFileWriteStatus::CannotCreate, refused);
         }
-        m_fd = CreateNamedTemporary(m_held, m_temporary, mode);
-        if (!m_fd.IsOpen() && (errno == EMFILE || errno == ENFILE) && rules.LetGoOfDescriptors())
+        error = WithRoomForDescriptors(rules.Folders(), [&] {
             m_fd = CreateNamedTemporary(m_held, m_temporary, mode);
+            return made();
+        });
     }
     if (!m_fd.IsOpen()) {
         // A held folder that was removed meanwhile refuses new files with one error or another
         // (EPERM for an unnamed one on some file systems): it is missing, and may be made again.
-        int error = errno;
         struct stat folder;
         if (::fstat(m_held->fd.Get(), &folder) == 0 && folder.st_nlink == 0)
             error = ENOENT;

@@ -122,10 +122,10 @@ private:
         TFileDescriptor fd;
         THeldEntry at; // the held folder it is opened in, in a run
         bool openedByName = false;
-        // Where a link at the name was followed, or wherever the file was opened outside a run: the
-        // end of its way, the file's own name in the folder that holds it; where the open failed,
-        // the entry it failed at (not set where it failed on the way to one).
-        THeldEntry end;
+        // Where a link at the name was followed, or wherever the file was opened outside a run:
+        // where its walk ended, the file's own name in the folder that holds it; where the open
+        // failed, the entry it failed at (not set where it failed on the way to one).
+        THeldEntry walkedAt;
     };
     // Opens the file in its held folder; False where it is missing. Throws where the folder cannot
     // be held, or where a link leads to another file than the item expects.
@@ -133,7 +133,7 @@ private:
     // Opens the file outside a run, by the rule of links in one walk for this open alone; False
     // where it is missing or no regular file. Throws where the rule refuses it or the open fails.
     static bool OpenAlongNamedWay(const std::string& path, TOpening& opening);
-    // Opens the file where the run's walk of the source's link ended (TItemExpectations::sourceEnd),
+    // Opens the file where the run's walk of the source's link ended (TItemExpectations::walkedSource),
     // as OpenInHeldFolder does; throws (ESTALE) where another entry than the file walked to is there.
     static bool OpenAtWalkedEnd(const std::string& path, const TRunFileRules& rules, TOpening& opening);
     // Whether a path that could not be opened (error) counts as missing; throws where it does not.
@@ -158,7 +158,7 @@ private:
     // Reached through a link at its name, or opened outside a run: the file's own name in the
     // folder the way ended in, which the change check looks at and a write that replaces it goes
     // to, so that neither follows a link by its name again.
-    THeldEntry m_end;
+    THeldEntry m_walkedAt;
     struct stat m_info
     {
     };
@@ -359,15 +359,6 @@ private:
 // For tests: False makes every atomic write take the named form, as on a file system that makes
 // no unnamed files.
 void SetUnnamedTemporariesForTesting(bool allowed);
-
-// Adds bytes at the end of the file in place: no other file is created, so it works in a folder
-// where no file may be created, and the cost does not grow with what the file holds already. When
-// anything fails after the file was opened, it is cut back to its old length (WriteFailed), so it is
-// never left half-appended. A missing target is created as WriteFileAtomically creates it. A link
-// stays a link: the file it leads to gets the bytes; a link that leads nowhere or in a loop is
-// refused with CannotCreate, as is a target that is not a regular file or may not be written.
-[[nodiscard]] TFileWriteResult AppendToFile(const std::string& path, std::string_view bytes);
-[[nodiscard]] TFileWriteResult AppendToFile(const std::string& path, std::span<const std::string_view> pieces);
 
 // Creates the folder part of path with all missing parents. True when it exists afterwards (or path
 // has no folder part).

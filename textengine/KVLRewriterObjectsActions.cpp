@@ -385,7 +385,7 @@ bool TRewriterObj::SaveToFileSplit(const std::string& fileName, CodePageId codeP
     for (const auto& [name, piece] : pieces) {
         // After the first failed write no further piece is written.
         if (result)
-            result = WriteTextFile(piece, name, codePage, writeBom, kReplaceFile);
+            result = WriteTextFile(piece, name, codePage, writeBom);
     }
     return result;
 }

@@ -257,15 +257,15 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
         bool allWritten = true;
         for (const auto& [name, piece] : pieces) {
             if (allWritten)
-                allWritten = WriteTextFile(piece, name, writeCodePage, writeBom, kReplaceFile);
+                allWritten = WriteTextFile(piece, name, writeCodePage, writeBom);
         }
         if (!allWritten)
             return convStatusSavingFailed;
         return pieces.empty() ? convStatusNotChanged : convStatusChanged;
     }
     // The encoded bytes are written as they are, behind their signature; UTF-8 is Text itself.
-    const bool written = utf8Target ? WriteTextFile(Text, fileName, writeCodePage, writeBom, kReplaceFile)
-                                    : WriteEncodedTextFile(encoded, fileName);
+    const bool written
+        = utf8Target ? WriteTextFile(Text, fileName, writeCodePage, writeBom) : WriteEncodedTextFile(encoded, fileName);
     if (!written)
         return convStatusSavingFailed;
 

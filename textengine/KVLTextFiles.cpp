@@ -1,6 +1,6 @@
 // Reading a text file in any encoding into UTF-8 text, and writing UTF-8 text to a file in any
 // encoding, with or without byte-order mark. Writing goes through the atomic write of the platform
-// layer, and appending through its append in place, so a failed save never damages the old file.
+// layer, so a failed save never damages the old file.
 //
 // Design of reading: a file is read in chunks that stay in the cache, and each chunk is decoded
 // straight into the text, whose room is reserved once, so that the text never moves. The file's
@@ -726,21 +726,14 @@ void ReadOpenedTextFileDetected(TFileReader& file, const std::string& fileName, 
 }
 
 bool WriteTextFile(
-    std::string_view text, const std::string& fileName, CodePageId id, bool writeBom, bool append, uint64_t* unmappable)
+    std::string_view text, const std::string& fileName, CodePageId id, bool writeBom, uint64_t* unmappable)
 {
     if (unmappable)
         *unmappable = 0;
     if (fileName.empty())
         return false;
-    const bool exists = RegularFileExists(fileName);
-    if (!exists && !CreateParentFolders(fileName))
+    if (!RegularFileExists(fileName) && !CreateParentFolders(fileName))
         return false;
-    // A byte-order mark belongs at the start of a file only, never after content already there.
-    if (append && exists) {
-        struct stat old;
-        if (LookAtNamed(fileName, old) != 0 || old.st_size > 0)
-            writeBom = false;
-    }
 
     std::string body;
     std::string_view content = text;
@@ -753,7 +746,7 @@ bool WriteTextFile(
         *unmappable = lost;
 
     const std::string_view pieces[] = { writeBom ? WrittenSignature(id) : std::string_view(), content };
-    return WriteResult(fileName, append ? AppendToFile(fileName, pieces) : WriteFileAtomically(fileName, pieces));
+    return WriteResult(fileName, WriteFileAtomically(fileName, pieces));
 }
 
 bool WriteEncodedTextFile(const TEncodedText& content, const std::string& fileName)

@@ -94,9 +94,8 @@ void ReadTextFile(const std::string& fileName, CodePageId id, std::string& text,
 void ReadOpenedTextFileDetected(TFileReader& file, const std::string& fileName, CodePageId decodeWith,
     CodePageId& detected, bool& bom, std::string& text, std::string* copy = nullptr, uint64_t* lost = nullptr);
 
-// Writes text in the encoding id, replacing the file (or, with append, adding to its end in place; a
-// file that already holds bytes gets no second byte-order mark). The old file is replaced only once
-// the new content is completely on disk, and an append that fails is cut back to the old length.
+// Writes text in the encoding id, replacing the file. The old file is replaced only once the new
+// content is completely on disk.
 // False when the target cannot be created or written to (its folder cannot be made, it is read-only,
 // it is a folder, its name is longer than the file system allows, it is a link that leads nowhere or
 // in a loop); an error while writing throws rs::EFileError and leaves the old file as it was.
@@ -104,14 +103,12 @@ void ReadOpenedTextFileDetected(TFileReader& file, const std::string& fileName, 
 // themselves: characters without a byte in a single-byte target page, and malformed UTF-8 sequences
 // (also encoded surrogates and values above U+10FFFF) that the encoder had to replace. An id that
 // IsWritableCodePage refuses writes the text's bytes unchanged.
-// Names for the writeBom and append flags of the writers, so that a call says what it writes:
-// WriteTextFile(text, path, cpUTF8, kWithoutBom, kReplaceFile).
+// Names for the writeBom flag of the writers, so that a call says what it writes:
+// WriteTextFile(text, path, cpUTF8, kWithoutBom).
 inline constexpr bool kWithBom = true;
 inline constexpr bool kWithoutBom = false;
-inline constexpr bool kAppendToFile = true;
-inline constexpr bool kReplaceFile = false;
-[[nodiscard]] bool WriteTextFile(std::string_view text, const std::string& fileName, CodePageId id, bool writeBom,
-    bool append, uint64_t* unmappable = nullptr);
+[[nodiscard]] bool WriteTextFile(
+    std::string_view text, const std::string& fileName, CodePageId id, bool writeBom, uint64_t* unmappable = nullptr);
 
 // HasBinaryChars of the file's detected text; a missing file gives the result for the empty text.
 [[nodiscard]] bool IsBinaryFile(const std::string& fileName);

@@ -342,7 +342,7 @@ namespace {
         list.AddOnlyTextFiles = true;
         list.ApplyFilterForSingleFiles = true;
         TSearchRec rec;
-        ASSERT_TRUE(GetSearchRec(tree.root + "/a.txt", rec));
+        ASSERT_TRUE(GetNamedSearchRec(tree.root + "/a.txt", rec));
         rec.Inode += 1000; // what the look saw, not what is there now
         // The text test reads only the file the look saw: another file at its name is not taken.
         list.AddFoundFile(tree.root + "/a.txt", rec);
@@ -355,20 +355,20 @@ namespace {
         EXPECT_EQ(list.FileItems[0].FoundInode, rec.Inode);
         EXPECT_EQ(list.FileItems[0].FileSize, 7);
 
-        ASSERT_TRUE(GetSearchRec(tree.root + "/bin.dat", rec));
+        ASSERT_TRUE(GetNamedSearchRec(tree.root + "/bin.dat", rec));
         list.AddFoundFile(tree.root + "/bin.dat", rec);
         EXPECT_EQ(list.FileItems.size(), 1u);
 
         const std::string listFile = tree.folder / "my.filelist";
         testing::WriteBytes(listFile, tree.root + "/sub/b.txt\r\n");
-        ASSERT_TRUE(GetSearchRec(listFile, rec));
+        ASSERT_TRUE(GetNamedSearchRec(listFile, rec));
         list.AddFoundFile(listFile, rec);
         ASSERT_THAT(Paths(list), ElementsAre(tree.root + "/a.txt", tree.root + "/sub/b.txt"));
         // A list's line is taken with its own look by the rule of links, which a run takes as found,
         // never looking the name up a second time.
         EXPECT_TRUE(list.FileItems[1].FoundBySearch);
         TSearchRec line;
-        ASSERT_TRUE(GetSearchRec(tree.root + "/sub/b.txt", line));
+        ASSERT_TRUE(GetNamedSearchRec(tree.root + "/sub/b.txt", line));
         EXPECT_EQ(list.FileItems[1].FoundInode, line.Inode);
     }
 

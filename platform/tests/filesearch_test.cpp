@@ -168,7 +168,7 @@ namespace {
 
     // A look that finds nothing says so by ENOENT or ENOTDIR; a link whose end lies in a loop leads
     // nowhere, as a dangling one does.
-    TEST(GetSearchRec, TellsWhyNothingWasFound)
+    TEST(GetNamedSearchRec, TellsWhyNothingWasFound)
     {
         testing::TTempFolder folder("rs-search");
         testing::WriteBytes(folder / "file", "x");
@@ -176,15 +176,15 @@ namespace {
         fs::create_symlink("gone", folder.path() / "dangling");
         TSearchRec rec;
         int error = 0;
-        EXPECT_FALSE(GetSearchRec(folder / "missing", rec, &error));
+        EXPECT_FALSE(GetNamedSearchRec(folder / "missing", rec, &error));
         EXPECT_EQ(error, ENOENT);
         EXPECT_TRUE(NothingThere(error));
-        EXPECT_FALSE(GetSearchRec(folder / "file/x", rec, &error));
+        EXPECT_FALSE(GetNamedSearchRec(folder / "file/x", rec, &error));
         EXPECT_EQ(error, ENOTDIR);
         EXPECT_TRUE(NothingThere(error));
         EXPECT_FALSE(NothingThere(EACCES));
         for (const char* link : { "loop", "dangling" }) {
-            ASSERT_TRUE(GetSearchRec(folder / link, rec, &error)) << link;
+            ASSERT_TRUE(GetNamedSearchRec(folder / link, rec, &error)) << link;
             EXPECT_EQ(rec.Kind, srOther) << link;
             EXPECT_EQ(rec.LookError, 0) << link;
         }
@@ -254,7 +254,8 @@ namespace {
             int error = 0;
             EXPECT_EQ(ListNamedFolder(path, entries, identity, &error), c.error == 0 && c.folder);
             EXPECT_EQ(error, c.error == 0 ? (c.folder ? 0 : ENOTDIR) : c.error);
-            EXPECT_EQ(NamedEndOf(path).has_value(), c.error == 0);
+            TNamedEnd end;
+            EXPECT_EQ(NamedEndOf(path, end), c.error);
             bool inside = true;
             EXPECT_EQ(NamedLeadsInto(path, treeIdentity, inside), c.error);
             EXPECT_EQ(inside, c.insideTree);

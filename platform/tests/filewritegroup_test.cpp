@@ -318,7 +318,7 @@ namespace {
                 AddFile(group, folder / Name(i), "new data", uint64_t(i));
             }
             if (way == letGoOf) {
-                EXPECT_EQ(group.LetGoOfFiles(), size_t(files));
+                EXPECT_EQ(group.CloseOpenFiles(), size_t(files));
             }
             g_fileFlushes = 0;
             g_failingSize = 8; // every file

@@ -539,56 +539,6 @@ namespace {
         EXPECT_EQ(names(), (std::vector<std::string> { "new", "old" }));
     }
 
-    TEST_F(SafeFileTest, AppendWritesAtTheEndOfTheSameFile)
-    {
-        write(path("log"), "one\n");
-        ASSERT_EQ(::chmod(path("log").c_str(), 0640), 0);
-        struct stat before;
-        ASSERT_EQ(::stat(path("log").c_str(), &before), 0);
-        const std::string_view pieces[] = { "two", "\n" };
-        ASSERT_TRUE(AppendToFile(path("log"), pieces));
-        EXPECT_EQ(read(path("log")), "one\ntwo\n");
-        // The file itself grew: no new file took its name, so no file had to be created in the
-        // folder, and the cost does not depend on what the file held.
-        struct stat after;
-        ASSERT_EQ(::stat(path("log").c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_mode & 07777, 0640u);
-        ASSERT_TRUE(AppendToFile(path("fresh"), "first"));
-        EXPECT_EQ(read(path("fresh")), "first");
-        EXPECT_EQ(names(), (std::vector<std::string> { "fresh", "log" }));
-    }
-
-    TEST_F(SafeFileTest, AppendWorksInAFolderWhereNoFileMayBeCreated)
-    {
-        if (::geteuid() == 0)
-            GTEST_SKIP() << "root may create files in every folder; the same-file check above covers this";
-        std::filesystem::create_directory(path("shut"));
-        write(path("shut/log"), "one\n");
-        ASSERT_EQ(::chmod(path("shut").c_str(), 0500), 0);
-        const TFileWriteResult appended = AppendToFile(path("shut/log"), "two\n");
-        ::chmod(path("shut").c_str(), 0700);
-        EXPECT_TRUE(appended) << appended.Message();
-        EXPECT_EQ(read(path("shut/log")), "one\ntwo\n");
-    }
-
-    TEST_F(SafeFileTest, AppendThroughALinkKeepsTheLinkAndRefusesLinksToNothing)
-    {
-        write(path("real"), "old");
-        std::filesystem::create_symlink(path("real"), path("link"));
-        std::filesystem::create_symlink(path("nowhere"), path("dangling"));
-        std::filesystem::create_symlink(path("loop-b"), path("loop-a"));
-        std::filesystem::create_symlink(path("loop-a"), path("loop-b"));
-        ASSERT_TRUE(AppendToFile(path("link"), "+new"));
-        EXPECT_TRUE(std::filesystem::is_symlink(path("link")));
-        EXPECT_EQ(read(path("real")), "old+new");
-        // A link that leads nowhere gets no file created behind it, and a loop has no file at all.
-        EXPECT_EQ(AppendToFile(path("dangling"), "x").status, TFileWriteStatus::CannotCreate);
-        EXPECT_EQ(AppendToFile(path("loop-a"), "x").status, TFileWriteStatus::CannotCreate);
-        EXPECT_TRUE(std::filesystem::is_symlink(path("dangling")));
-        EXPECT_EQ(names(), (std::vector<std::string> { "dangling", "link", "loop-a", "loop-b", "real" }));
-    }
-
     // A link planted where a result goes must not send the result to the file it points at; a link
     // to the file being converted in place is followed, so that the link stays a link.
     TEST_F(SafeFileTest, UnderAnItemsLinkRuleOnlyALinkToItsFileIsFollowed)
@@ -1035,8 +985,8 @@ namespace {
                 expects.source = source;
                 expects.sourceId = expects.linkTarget;
                 if (c.walkedBefore) {
-                    ASSERT_EQ(HoldSourceWay(source, &expects.sourceEnd), 0);
-                    ASSERT_TRUE(expects.sourceEnd);
+                    ASSERT_EQ(HoldSourceWay(source, &expects.walkedSource), 0);
+                    ASSERT_TRUE(expects.walkedSource);
                     if (!c.step)
                         ExchangeFolders();
                 }
@@ -1103,8 +1053,8 @@ namespace {
             TRunFileRules::TItemExpectations expects = LinkOnlyTo(id);
             expects.source = base + "/l.txt";
             expects.sourceId = expects.linkTarget;
-            ASSERT_EQ(HoldSourceWay(expects.source, &expects.sourceEnd), 0);
-            ASSERT_TRUE(expects.sourceEnd);
+            ASSERT_EQ(HoldSourceWay(expects.source, &expects.walkedSource), 0);
+            ASSERT_TRUE(expects.walkedSource);
             const std::string end = base + "/real/f.txt";
             if (std::string_view(c.change) == "file")
                 std::filesystem::rename(base + "/other.txt", end);
@@ -1161,21 +1111,18 @@ namespace {
             EXPECT_FALSE(result);
             EXPECT_EQ(result.status, TFileWriteStatus::CannotCreate);
             EXPECT_FALSE(result.Message().empty());
-            EXPECT_EQ(AppendToFile(c.target, "new").status, TFileWriteStatus::CannotCreate);
         }
         // The read-only file is refused by the program's own rule (the system would let root write
         // it), which its reason names.
         const TFileWriteResult readOnly = WriteFileAtomically(path("readonly"), "new");
         EXPECT_EQ(readOnly.error, kErrorReadOnly);
         EXPECT_EQ(readOnly.Message(), "the file is read-only");
-        EXPECT_EQ(AppendToFile(path("readonly"), "new").error, kErrorReadOnly);
         EXPECT_EQ(read(path("readonly")), "keep");
         EXPECT_EQ(names(), (std::vector<std::string> { "folder", "readonly" }));
     }
 
     TEST_F(SafeFileTest, FailureMidwayLeavesTheTargetAndNoTemporaryFile)
     {
-        // The append fails after part of it reached the file, which is then cut back.
         write(path("target"), "old content");
         rlimit old {};
         ::getrlimit(RLIMIT_FSIZE, &old);
@@ -1184,12 +1131,10 @@ namespace {
         limit.rlim_cur = 4096;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const TFileWriteResult replaced = WriteFileAtomically(path("target"), std::string(100000, 'x'));
-        const TFileWriteResult appended = AppendToFile(path("target"), std::string(100000, 'x'));
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
 
         EXPECT_EQ(replaced.status, TFileWriteStatus::WriteFailed);
-        EXPECT_EQ(appended.status, TFileWriteStatus::WriteFailed);
         EXPECT_EQ(read(path("target")), "old content");
         EXPECT_EQ(names(), (std::vector<std::string> { "target" }));
     }

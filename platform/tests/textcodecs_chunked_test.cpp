@@ -169,8 +169,7 @@ namespace {
         const std::string second(20 << 20, 'z');
         const std::string_view pieces[] = { first, second };
         EXPECT_TRUE(WriteFileAtomically(path, pieces));
-        EXPECT_TRUE(AppendToFile(path, "end"));
-        EXPECT_TRUE(testing::ReadBytes(path) == first + second + "end");
+        EXPECT_TRUE(testing::ReadBytes(path) == first + second);
     }
 
 } // namespace

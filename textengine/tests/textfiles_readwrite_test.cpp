@@ -40,7 +40,7 @@ namespace {
     {
         const std::string path = folder / "written.txt";
         std::filesystem::remove(path);
-        EXPECT_TRUE(WriteTextFile(text, path, id, bom, kReplaceFile));
+        EXPECT_TRUE(WriteTextFile(text, path, id, bom));
         return ReadBytes(path);
     }
 
@@ -211,13 +211,12 @@ namespace {
         TTempFolder folder;
         const std::string path = folder / "lost.txt";
         uint64_t unmappable = 99;
-        EXPECT_TRUE(WriteTextFile(
-            "\xCE\xA9x\xE2\x82\xAC\xE6\x97\xA5", path, cpWindows1252, kWithoutBom, kReplaceFile, &unmappable));
+        EXPECT_TRUE(WriteTextFile("\xCE\xA9x\xE2\x82\xAC\xE6\x97\xA5", path, cpWindows1252, kWithoutBom, &unmappable));
         EXPECT_EQ(unmappable, 2u); // Omega and the CJK character; the euro sign is in the page
         EXPECT_EQ(ReadBytes(path), "x\x80");
-        EXPECT_TRUE(WriteTextFile("a\xE9z", path, cpUTF16LE, kWithoutBom, kReplaceFile, &unmappable));
+        EXPECT_TRUE(WriteTextFile("a\xE9z", path, cpUTF16LE, kWithoutBom, &unmappable));
         EXPECT_EQ(unmappable, 1u); // the stray byte became "?"
-        EXPECT_TRUE(WriteTextFile("\xE6\x97\xA5", path, cpUTF8, kWithoutBom, kReplaceFile, &unmappable));
+        EXPECT_TRUE(WriteTextFile("\xE6\x97\xA5", path, cpUTF8, kWithoutBom, &unmappable));
         EXPECT_EQ(unmappable, 0u);
     }
 
@@ -281,7 +280,7 @@ namespace {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(c.id) + (c.bom ? " with BOM" : ""));
             const std::string path = folder / "round.txt";
-            ASSERT_TRUE(WriteTextFile(c.text, path, c.id, c.bom, kReplaceFile));
+            ASSERT_TRUE(WriteTextFile(c.text, path, c.id, c.bom));
             EXPECT_EQ(DetectTextEncoding(path, true), c.detected);
             EXPECT_EQ(ReadTextFile(path), c.text);
             std::string again;
@@ -290,47 +289,23 @@ namespace {
         }
     }
 
-    TEST(WriteTextFile, AppendsWithoutASecondByteOrderMark)
-    {
-        TTempFolder folder;
-        const std::string path = folder / "append.txt";
-        WriteBytes(path,
-            "\xFF\xFE"
-            "a\0"s);
-        ASSERT_TRUE(WriteTextFile("x", path, cpUTF16LE, kWithBom, kAppendToFile));
-        EXPECT_EQ(ReadBytes(path),
-            "\xFF\xFE"
-            "a\0x\0"s);
-        // An existing empty file and a new file get the mark.
-        WriteBytes(path, "");
-        ASSERT_TRUE(WriteTextFile("x", path, cpUTF16LE, kWithBom, kAppendToFile));
-        EXPECT_EQ(ReadBytes(path),
-            "\xFF\xFE"
-            "x\0"s);
-        const std::string fresh = folder / "fresh.txt";
-        ASSERT_TRUE(WriteTextFile("x", fresh, cpUTF7, kWithBom, kAppendToFile));
-        EXPECT_EQ(ReadBytes(fresh), "+/v8-x");
-        ASSERT_TRUE(WriteTextFile("\xC3\xA4", fresh, cpUTF7, kWithBom, kAppendToFile));
-        EXPECT_EQ(ReadBytes(fresh), "+/v8-x+AOQ");
-    }
-
     TEST(WriteTextFile, CreatesMissingFoldersAndRefusesImpossibleTargets)
     {
         TTempFolder folder;
         const std::string nested = folder / "a/b/c.txt";
-        ASSERT_TRUE(WriteTextFile("x", nested, cpUTF8, kWithoutBom, kReplaceFile));
+        ASSERT_TRUE(WriteTextFile("x", nested, cpUTF8, kWithoutBom));
         EXPECT_EQ(ReadBytes(nested), "x");
 
         // The folder part is a regular file, so no folder can be made there.
         const std::string blocker = folder / "blocker";
         WriteBytes(blocker, "old content");
-        EXPECT_FALSE(WriteTextFile("x", blocker + "/c.txt", cpUTF8, kWithoutBom, kReplaceFile));
-        EXPECT_FALSE(WriteTextFile("x", blocker + "/d/c.txt", cpUTF8, kWithoutBom, kReplaceFile));
+        EXPECT_FALSE(WriteTextFile("x", blocker + "/c.txt", cpUTF8, kWithoutBom));
+        EXPECT_FALSE(WriteTextFile("x", blocker + "/d/c.txt", cpUTF8, kWithoutBom));
         EXPECT_EQ(ReadBytes(blocker), "old content");
         // A folder is no file to replace.
-        EXPECT_FALSE(WriteTextFile("x", folder / "a", cpUTF8, kWithoutBom, kReplaceFile));
+        EXPECT_FALSE(WriteTextFile("x", folder / "a", cpUTF8, kWithoutBom));
         EXPECT_TRUE(std::filesystem::is_directory(folder / "a"));
-        EXPECT_FALSE(WriteTextFile("x", "", cpUTF8, kWithoutBom, kReplaceFile));
+        EXPECT_FALSE(WriteTextFile("x", "", cpUTF8, kWithoutBom));
     }
 
     // Lists the names in the folder that are not in the expected list.
@@ -351,8 +326,7 @@ namespace {
         const std::string path = folder / "readonly.txt";
         WriteBytes(path, "keep me");
         ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-        EXPECT_FALSE(WriteTextFile("new", path, cpUTF8, kWithoutBom, kReplaceFile));
-        EXPECT_FALSE(WriteTextFile("new", path, cpUTF8, kWithoutBom, kAppendToFile));
+        EXPECT_FALSE(WriteTextFile("new", path, cpUTF8, kWithoutBom));
         EXPECT_EQ(ReadBytes(path), "keep me");
         EXPECT_TRUE(StrayFiles(folder, { "readonly.txt" }).empty());
     }
@@ -363,7 +337,7 @@ namespace {
         const std::string path = folder / "mode.txt";
         WriteBytes(path, "old");
         ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-        ASSERT_TRUE(WriteTextFile("new", path, cpUTF8, kWithoutBom, kReplaceFile));
+        ASSERT_TRUE(WriteTextFile("new", path, cpUTF8, kWithoutBom));
         struct stat info;
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -402,8 +376,7 @@ namespace {
         const std::string big(1 << 20, 'x');
         {
             const TFileSizeLimit limit(64 * 1024);
-            EXPECT_THROW((void)WriteTextFile(big, path, cpUTF8, kWithoutBom, kReplaceFile), EFileError);
-            EXPECT_THROW((void)WriteTextFile(big, path, cpUTF16LE, kWithBom, kAppendToFile), EFileError);
+            EXPECT_THROW((void)WriteTextFile(big, path, cpUTF8, kWithoutBom), EFileError);
         }
         EXPECT_EQ(ReadBytes(path), old);
         EXPECT_TRUE(StrayFiles(folder, { "target.txt" }).empty());
@@ -416,7 +389,7 @@ namespace {
         const std::string link = folder / "link.txt";
         WriteBytes(real, "old");
         std::filesystem::create_symlink(real, link);
-        ASSERT_TRUE(WriteTextFile("new", link, cpUTF8, kWithoutBom, kReplaceFile));
+        ASSERT_TRUE(WriteTextFile("new", link, cpUTF8, kWithoutBom));
         EXPECT_TRUE(std::filesystem::is_symlink(link));
         EXPECT_EQ(ReadBytes(real), "new");
     }
@@ -425,25 +398,9 @@ namespace {
     {
         TTempFolder folder;
         const std::string path = folder / std::string(300, 'n');
-        EXPECT_FALSE(WriteTextFile("x", path, cpUTF8, kWithoutBom, kReplaceFile));
-        EXPECT_FALSE(WriteTextFile("x", path, cpUTF16LE, kWithBom, kReplaceFile));
-        EXPECT_FALSE(WriteTextFile("x", path, cpUTF8, kWithoutBom, kAppendToFile));
+        EXPECT_FALSE(WriteTextFile("x", path, cpUTF8, kWithoutBom));
+        EXPECT_FALSE(WriteTextFile("x", path, cpUTF16LE, kWithBom));
         EXPECT_TRUE(StrayFiles(folder, {}).empty());
-    }
-
-    TEST(WriteTextFile, AppendsThroughALinkAndRefusesALinkToNothing)
-    {
-        TTempFolder folder;
-        const std::string real = folder / "real.txt";
-        WriteBytes(real, "old");
-        std::filesystem::create_symlink(real, folder / "link.txt");
-        std::filesystem::create_symlink(folder / "nowhere.txt", folder / "dangling.txt");
-        ASSERT_TRUE(WriteTextFile("+new", folder / "link.txt", cpUTF8, kWithBom, kAppendToFile));
-        EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
-        EXPECT_EQ(ReadBytes(real), "old+new");
-        EXPECT_FALSE(WriteTextFile("x", folder / "dangling.txt", cpUTF8, kWithoutBom, kAppendToFile));
-        EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling.txt"));
-        EXPECT_TRUE(StrayFiles(folder, { "real.txt", "link.txt", "dangling.txt" }).empty());
     }
 
     int DenySearchOfLocked(const std::string& path) { return path.find("/locked/") != std::string::npos ? EACCES : 0; }

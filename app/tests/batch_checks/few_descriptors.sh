@@ -80,6 +80,59 @@ else
         skip "a folder through her own link, as her, at a limit of 8" "$why"
     fi
 fi
+# ---- Links whose targets are absolute, at a limit of 8 --------------------------------------------
+# A walk keeps open the folder it stands in and the next, whatever the links: a link's folder is let
+# go of once its target is read (in place of the root, for an absolute target), and what a failed
+# walk kept is let go of before it is tried again. So every way below converts at the least limit:
+# chains of K links with absolute targets to a source and to the save-folder, a list line through
+# an absolute folder link and through two, a link whose target passes another link (n4 ->
+# .../links/n6/d2/g.txt, n6 -> .../real/d1) to a source and to a folder, a searched folder that
+# holds root's link out of it (named as not in the searched folder, exit 0), and a list that names
+# one file by its own name and through root's link to it (one item, exit 0).
+if $sanitized; then
+    skip "links with absolute targets at a limit of 8" "the sanitizers' runtime needs descriptors of its own"
+else
+    # Runs the program with the arguments given at a limit of 8, only the standard streams inherited.
+    at8() { (exec 2>&1; for ((i = 3; i < 255; i++)); do eval "exec $i>&-"; done; ulimit -n 8; exec "$r" -batch "$@"); }
+    got=$(rm -rf $d/ab && mkdir -p $d/ab && cd $d/ab
+        for k in 1 2 3 6 10; do
+            mkdir -p c$k/real c$k/out c$k/saved && printf 'x\r\n' >c$k/real/x.txt && printf 'y\r\n' >c$k/out/y.txt
+            for ((i = 1; i < k; i++)); do ln -s $d/ab/c$k/l$((i + 1)) c$k/l$i; ln -s $d/ab/c$k/s$((i + 1)) c$k/s$i; done
+            ln -s $d/ab/c$k/real/x.txt c$k/l$k && ln -s $d/ab/c$k/saved c$k/s$k
+            at8 $d/ab/c$k/l1 enc=utf-16le
+            printf 'a source through %s links: rc=%s %s\n' $k $? "$(od -An -tx1 c$k/real/x.txt | tr -d '\n')"
+            at8 $d/ab/c$k/out/y.txt enc=utf-8 save-folder=$d/ab/c$k/s1
+            printf 'a save-folder through %s links: rc=%s %s\n' $k $? "$(ls c$k/saved | tr '\n' ' ')"
+        done
+        mkdir -p li/real li/real2 && printf 'a\r\n' >li/real/a.txt && printf 'b\r\n' >li/real2/b.txt
+        ln -s $d/ab/li/real li/l1 && ln -s $d/ab/li/m2 li/m1 && ln -s $d/ab/li/real2 li/m2
+        printf '%s\n' $d/ab/li/l1/a.txt $d/ab/li/m1/b.txt >li/list.filelist
+        at8 $d/ab/li/list.filelist enc=utf-16le
+        printf 'list lines through absolute folder links: rc=%s %s\n' $? "$(cat li/real/a.txt li/real2/b.txt | od -An -tx1 | tr -d '\n')"
+        mkdir -p np/real/d1/d2 np/links && printf 'g\r\n' >np/real/d1/d2/g.txt && printf 'h\r\n' >np/real/d1/d2/h.txt
+        ln -s $d/ab/np/real/d1 np/links/n6 && ln -s $d/ab/np/links/n6/d2/g.txt np/n4 && ln -s $d/ab/np/links/n6/d2 np/nf
+        at8 $d/ab/np/n4 enc=utf-16le
+        printf 'a source through a link that passes another: rc=%s %s\n' $? "$(od -An -tx1 np/real/d1/d2/g.txt | tr -d '\n')"
+        at8 $d/ab/np/nf enc=utf-16le
+        printf 'a folder through a link that passes another: rc=%s %s\n' $? "$(od -An -tx1 np/real/d1/d2/h.txt | tr -d '\n')"
+        mkdir -p so/d so/o && printf 'i\r\n' >so/d/in.txt && printf 'o\r\n' >so/o/out.txt && ln -s ../o/out.txt so/d/ln0
+        cd so && at8 d enc=utf-16le
+        printf 'a searched folder with a link out of it: rc=%s %s\n' $? "$(cat d/in.txt o/out.txt | od -An -tx1 | tr -d '\n')"
+        cd .. && mkdir -p tw && printf 'a\r\n' >tw/a && ln -s a tw/l && printf '%s\n' $d/ab/tw/l $d/ab/tw/a >tw/list.filelist
+        at8 $d/ab/tw/list.filelist enc=utf-16le
+        printf 'a file named by its name and through a link in one list: rc=%s %s\n' $? "$(od -An -tx1 tw/a | tr -d '\n')")
+    expected=$(for k in 1 2 3 6 10; do
+            printf 'a source through %s links: rc=0  78 00 0d 00 0a 00\n' $k
+            printf 'a save-folder through %s links: rc=0 y.txt \n' $k
+        done
+        printf 'list lines through absolute folder links: rc=0  61 00 0d 00 0a 00 62 00 0d 00 0a 00\n'
+        printf 'a source through a link that passes another: rc=0  67 00 0d 00 0a 00\n'
+        printf 'a folder through a link that passes another: rc=0  68 00 0d 00 0a 00\n'
+        printf 'runeshift: %s: not in the searched folder\n' $d/ab/so/d/ln0
+        printf 'a searched folder with a link out of it: rc=0  69 00 0d 00 0a 00 6f 0d 0a\n'
+        printf 'a file named by its name and through a link in one list: rc=0  61 00 0d 00 0a 00\n')
+    expect "links with absolute targets at a limit of 8" "$expected" "$got"
+fi
 # ---- Too few descriptors, no clean-up -------------------------------------------------------------
 # Below the least limit (fewer than four descriptors free beside the standard streams and the
 # toolkit's own) a run could convert nothing: it says so and ends 2 before it touches a file, as it
