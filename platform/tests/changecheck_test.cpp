@@ -500,7 +500,8 @@ namespace {
                     scope.emplace(rules);
                 const TReadState read = ReadWhole(path("source"));
                 ASSERT_TRUE(read.checksum);
-                ASSERT_EQ(static_cast<bool>(read.end), r.reading == readThroughLinkInRun);
+                // A read outside a run keeps where its walk ended too, where the check looks.
+                ASSERT_EQ(static_cast<bool>(read.end), r.reading != readByNameInRun);
                 // The entry put where the file read was, under the name it had there.
                 std::string watched;
                 switch (e.entry) {
