@@ -122,7 +122,7 @@ void SetListingEntryHookForTesting(TListingEntryHook hook);
 // Opens the file a name from outside leads to by the rule of links for reading, only where it is a
 // regular file: it is looked at through a path descriptor first (a pipe or a device is never
 // opened), then opened in the folder the walk ended in and taken only as the very file looked at
-// (ESTALE where another took its name meanwhile). 0 with fd open and info its look; 0 with fd closed
+// (kErrorFileChanged where another took its name meanwhile). 0 with fd open and info its look; 0 with fd closed
 // and info the look where it is no regular file; else why not, as LookAtNamed.
 [[nodiscard]] int OpenNamedForReading(
     const std::string& path, TFileDescriptor& fd, struct stat& info, THeldFolders* folders = nullptr);

@@ -50,7 +50,7 @@ public:
         std::optional<TFileId> linkTarget;
         // The file that TFileReader opens by exactly this path is read only when it is sourceId:
         // the file the run took it for when it last looked at it. Another file at that name (one
-        // that took its place since) fails the open (EFileError, with ESTALE as LastFileError)
+        // that took its place since) fails the open (EFileError, with kErrorFileChanged as LastFileError)
         // unread, so that a run that looked at a file once, when it found it, need not look again
         // before it reads it.
         std::string source;

@@ -125,7 +125,7 @@ private:
     // be held, or where a link leads to another file than the item expects.
     static bool OpenInHeldFolder(const std::string& path, const TRunFileRules& rules, TOpening& opening);
     // Opens the file where the run's walk of the source's link ended (TItemExpectations::sourceEnd),
-    // as OpenInHeldFolder does; throws (ESTALE) where another entry than the file walked to is there.
+    // as OpenInHeldFolder does; throws (kErrorFileChanged) where another entry than the file walked to is there.
     static bool OpenAtWalkedEnd(const std::string& path, const TRunFileRules& rules, TOpening& opening);
     // Whether a path that could not be opened (error) counts as missing; throws where it does not.
     static bool MissingAfterFailedOpen(const std::string& path, const TOpening& opening, int error);

@@ -467,9 +467,21 @@ namespace {
         SetSprLanguage(kLanguageIdDE);
         TFileProcessProgressObjSpr german(nullptr, true, 3, kLanguageIdDE);
         EXPECT_NE(german.StrQuestionDesc.find("existiert bereits im Ordner \"<Y>\""), std::string::npos);
-        SetSprLanguage(kLanguageIdAR);
-        TFileProcessProgressObjSpr arabic(nullptr, true, 3, kLanguageIdAR);
-        EXPECT_EQ(arabic.StrQuestionDesc, english.StrQuestionDesc);
+        EXPECT_NE(german.StrQuestionDesc.find("\"" + german.StrYes + "\""), std::string::npos);
+        // Each language's explanation names the button by the caption the question shows, never an
+        // English "Yes" that a French or Arabic question does not show.
+        EXPECT_NE(english.StrQuestionDesc.find("please click \"Yes\""), std::string::npos);
+        for (const LanguageId language : { kLanguageIdAR, kLanguageIdFR, kLanguageIdES, kLanguageIdRU, kLanguageIdPL,
+                 kLanguageIdZHSIMP, kLanguageIdIT, kLanguageIdJA }) {
+            SCOPED_TRACE(language);
+            SetSprLanguage(language);
+            TFileProcessProgressObjSpr other(nullptr, true, 3, language);
+            EXPECT_NE(other.StrYes, "Yes");
+            EXPECT_NE(other.StrQuestionDesc.find("\"" + other.StrYes + "\""), std::string::npos);
+            EXPECT_EQ(other.StrQuestionDesc.find("\"Yes\""), std::string::npos);
+            EXPECT_NE(other.StrQuestionDesc.find("<X>"), std::string::npos);
+            EXPECT_NE(other.StrQuestionDesc.find("<Y>"), std::string::npos);
+        }
         SetSprLanguage(kLanguageIdEN);
     }
 
