@@ -437,7 +437,11 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
         // otherwise. A write that fails midway (a full disk, a file-size limit) is reported like a
         // file that could not be made, never carried out of the command that saves.
         try {
-            saved = document.SaveToFile(path, nullptr, &error);
+            std::string refusedLink;
+            saved = document.SaveToFile(path, &refusedLink, &error);
+            // A link the rule of links refused is named as such, the file's own or one on its way.
+            if (!saved && !refusedLink.empty())
+                error = refusedLink == path ? kErrorForeignFileLink : kErrorForeignLink;
         } catch (const EFileError&) {
             saved = false;
             error = LastFileError();

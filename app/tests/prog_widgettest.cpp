@@ -929,7 +929,9 @@ namespace {
         EXPECT_EQ(Batch({ "-batch", file, files / "missing.txt", "save-folder=" + files / "blocker/s" }), 1);
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0], files / "missing.txt" + ": no such file or folder");
-        EXPECT_EQ(messages[1], file + ": Error - Invalid Filename (Not a directory)");
+        EXPECT_EQ(messages[1],
+            file + ": Error - Invalid Filename (the folder " + files / "blocker/s"
+                + " cannot be made or opened: Not a directory)");
         EXPECT_EQ(ReadBytes(file), "x\r\n");
     }
 
@@ -1394,9 +1396,9 @@ namespace {
         });
     }
 
-    // A folder search that finds nothing says so, with the folder and the filter it searched with;
-    // one that found files already in the list found something, and one the user cancelled says
-    // nothing.
+    // A folder search that finds nothing says so, with the folder and the filters that left its files
+    // out (the extension filter; the text test, which saw no file, is not named); one that found
+    // files already in the list found something, and one the user cancelled says nothing.
     TEST_F(Prog, AFolderSearchThatFindsNothingSaysSoWithItsFilter)
     {
         const std::string base = files.path().string();
@@ -1410,8 +1412,8 @@ namespace {
         w.lv_files->SearchFolderWithDialog();
         EXPECT_EQ(w.lv_files->GetItemCount(), 0);
         EXPECT_EQ(dialogs.Messages(),
-            TStrArray { "No file was found in \"" + ShownName(base)
-                + "\".\n\nFilter:\nExtension: " + ShownName("CSV,XML") + "\nOnly Text Files" });
+            TStrArray {
+                "No file was found in \"" + ShownName(base) + "\".\n\nFilter:\nExtension: " + ShownName("CSV,XML") });
 
         // With the filter gone the file is found; searched again it is found once more, though it is
         // in the list already.

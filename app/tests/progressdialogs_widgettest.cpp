@@ -416,8 +416,9 @@ namespace {
     TEST_F(ProgressDialogs, AQuestionAboutALongNameStaysWithinItsScreen)
     {
         const std::string name = std::string(228, 'n') + "\xe2\x80\xaetxt.exe";
-        for (const TScreenshotLanguage& language :
-            { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
+        // French besides: its explanation names the button as its question shows it.
+        for (const TScreenshotLanguage& language : { kScreenshotLanguages[0], kScreenshotLanguages[1],
+                 kScreenshotLanguages[2], TScreenshotLanguage { kLanguageIdFR, "fr", Qt::LeftToRight } }) {
             SCOPED_TRACE(language.Suffix);
             SetSprLanguage(language.Language);
             QApplication::setLayoutDirection(language.Direction);
@@ -441,6 +442,8 @@ namespace {
                 auto* description = window.findChild<QLabel*>("la_question_description");
                 ASSERT_NE(description, nullptr);
                 EXPECT_TRUE(description->text().contains(QString::fromStdString(ShownName(name))));
+                auto* yes = window.findChild<QPushButton*>("bt_yes");
+                EXPECT_TRUE(description->text().contains(u'"' + yes->text().remove(u'&') + u'"')) << Text(description);
                 EXPECT_GE(description->height(), description->heightForWidth(description->width()));
                 // The target's row cuts the name at its end; its tip shows the whole path.
                 QLabel* target = Value(dialog, "targetfile");
