@@ -5,6 +5,7 @@
 #include "app/KVTProgObj.h"
 #include "controls/SaveSettingsContainerModel.h"
 #include "filelist/FileListViewCore.h"
+#include "filelist/KVLFileFinderObjects.h"
 #include "platform/Ascii.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSearch.h"
@@ -27,20 +28,31 @@ namespace {
         return trimmed.empty() || trimmed == "keep" ? std::string("<keep>") : trimmed;
     }
 
-    // The filter a folder search ran with, in the keywords that set it: a search that found nothing
-    // names it, since it is most often what left the folder's files out. Only what leaves files out
-    // of the search is named; the text test is the run's, which passes over a binary file as it
-    // reads it.
+    // The switches and filters that left files out of the last folder search, in the keywords that
+    // set them: a search that found nothing names them, since they are what kept the folder's files
+    // from it; one that left nothing out names none. A name filter is named with what it was told
+    // (case, regular expression). The text test of a batch run is the run's, which passes over a
+    // binary file as it reads it.
     std::string SearchFilterWords(TFileListViewCore& list)
     {
         std::string words;
         const auto add = [&words](const std::string& word) { words += (words.empty() ? "" : " ") + word; };
-        if (const TFileExtensionFilterObj& extensions = list.FileExtensionFilter(); !extensions.AllowAllExtensions)
-            add("filter-ext=" + AsciiLowerCase(extensions.GetCurrentExtensionsText("-")));
-        if (const TFileNameFilterObj& names = list.FileNameFilter(); !names.AllowAllNames)
+        const uint32_t leftOut = list.SearchLeftOut();
+        if ((leftOut & floSubfolder) != 0)
+            add("search-subdirs=0");
+        if ((leftOut & floExtension) != 0)
+            add("filter-ext=" + AsciiLowerCase(list.FileExtensionFilter().GetCurrentExtensionsText("-")));
+        if (const TFileNameFilterObj& names = list.FileNameFilter(); (leftOut & floName) != 0) {
             add("filter-name=" + names.FilterStr);
-        if (!list.AddHiddenFiles)
+            if (names.FilterStrMatchCase)
+                add("filter-name-matchcase=1");
+            if (names.FilterStrIsRegex)
+                add("filter-name-regex=1");
+        }
+        if ((leftOut & floHidden) != 0)
             add("filter-hiddenfiles=0");
+        if ((leftOut & floBinary) != 0)
+            add("filter-onlytextfiles=1");
         return words;
     }
 

@@ -405,7 +405,8 @@ namespace {
         // says why.
         itemFailTargetRefused,
         // No target name was formed, or its folder was not there afterwards: error, where not 0,
-        // says why, else reason.
+        // says why, and reason names that folder (a pattern forms one per file, so the reason alone
+        // would leave the user to guess which); else reason says why.
         itemFailTargetName,
         itemFailWrittenByRun,
         itemFailSourceToCome,
@@ -446,7 +447,9 @@ namespace {
             // patterns gave. Only a folder refused for its name is an invalid name.
             if (failure.error != 0)
                 return { TargetFolderNameFault(failure.error) ? convStatusInvalidFileName : convStatusSavingFailed,
-                    FileErrorText(failure.error) };
+                    failure.reason.empty() ? FileErrorText(failure.error)
+                                           : "the folder " + failure.reason
+                            + " cannot be made or opened: " + FileErrorText(failure.error) };
             return { convStatusInvalidFileName, failure.reason.empty() ? kReasonNoTargetName : failure.reason };
         case itemFailWrittenByRun:
             return { convStatusFileExists, kReasonWrittenByRun };
@@ -741,8 +744,9 @@ namespace {
             // that follow take instead of walking its way again.
             TWalkedSource walkedSource;
             // Why the target's folder could not be made, where a name was formed but its folder was
-            // not there afterwards: the item names it beside its status.
+            // not there afterwards, and which folder that was: the item names both beside its status.
             int folderError = 0;
+            std::string folder {};
             // Why no name was formed (the patterns' reason, or what stopped the forming), where
             // folderError does not tell.
             std::string nameError {};
@@ -834,6 +838,7 @@ namespace {
                 target.ok = m_storage.GetOutputFileName(source, target.path, createFolder);
                 target.folderError
                     = !target.ok && createFolder && target.path.starts_with('/') ? m_storage.TargetFolderError : 0;
+                target.folder = target.folderError != 0 ? m_storage.TargetFolder : std::string();
                 target.nameError = target.ok ? std::string() : m_storage.TargetNameError;
             };
             try {
@@ -899,7 +904,8 @@ namespace {
             if (!target.ok && TargetFolderRefused(m_storage.TargetFolderError))
                 return { itemFailTargetRefused, m_storage.TargetFolderError };
             if (!target.ok)
-                return { itemFailTargetName, target.folderError, target.nameError };
+                return { itemFailTargetName, target.folderError,
+                    target.folderError != 0 ? target.folder : target.nameError };
             // Only a source that is not there is not found; a look that failed otherwise (too many
             // open files, a folder replaced since the run let go of it) says why.
             if (!looks.sourceId)

@@ -6,18 +6,8 @@
 
 namespace rs {
 
-namespace {
-
-    constexpr const char* kQuestionDescriptionEN
-        = "A file with the name \"<X>\" already exists in the folder \"<Y>\". "
-          "If you want to replace this file with the changed file and thereby overwrite it, please click "
-          "\"Yes\". "
-          "Please note that overwritten files cannot be restored.";
-
-} // namespace
-
 TFileProcessProgressObjSpr::TFileProcessProgressObjSpr(
-    QObject* owner, bool showTargetFile, int32_t fileCount, LanguageId language)
+    QObject* owner, bool showTargetFile, int32_t fileCount, LanguageId)
     : TFileProcessProgressObj(owner, showTargetFile, fileCount)
 {
     // Before the first language is loaded the English defaults stay.
@@ -36,9 +26,9 @@ TFileProcessProgressObjSpr::TFileProcessProgressObjSpr(
     StrNo = SprText(kSprNo);
     StrNoToAll = SprText(kSprNoToAll);
     StrFileAlreadyExists = SprText(kSprFileAlreadyExists);
-    // The base keeps its German explanation for German.
-    if (language != kLanguageIdDE)
-        StrQuestionDesc = kQuestionDescriptionEN;
+    // The explanation names the button that overwrites by the caption the question shows, in every
+    // language, also one whose explanation is the English text; the file and folder stay to fill.
+    StrQuestionDesc = FillSprPlaceholders(SprText(kSprAFileWithTheNameX), { { "<B>", StrYes } });
 }
 
 } // namespace rs

@@ -10,8 +10,8 @@ namespace rs {
 class TFileProcessProgressObjSpr : public TFileProcessProgressObj
 {
 public:
-    // The language picks the question's explanation, which the text table does not hold: German for
-    // German, English for every other language.
+    // Every text comes from the table of the loaded language, the question's explanation too, which
+    // names the overwriting button by its caption there; the language given is the loaded one.
     TFileProcessProgressObjSpr(QObject* owner, bool showTargetFile, int32_t fileCount, LanguageId language);
 };
 

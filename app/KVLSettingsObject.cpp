@@ -369,6 +369,7 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
         path = fileName;
 
     bool saved = false;
+    int error = 0;
     if (!path.empty()) {
         // Every registered component writes its part, in registration order.
         TConfigSaver document;
@@ -436,12 +437,21 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
         // otherwise. A write that fails midway (a full disk, a file-size limit) is reported like a
         // file that could not be made, never carried out of the command that saves.
         try {
-            saved = document.SaveToFile(path);
+            std::string refusedLink;
+            saved = document.SaveToFile(path, &refusedLink, &error);
+            // A link the rule of links refused is named as such, the file's own or one on its way.
+            if (!saved && !refusedLink.empty())
+                error = refusedLink == path ? kErrorForeignFileLink : kErrorForeignLink;
         } catch (const EFileError&) {
             saved = false;
+            error = LastFileError();
         }
     }
-    if (showMessage)
+    // A save that failed says why, as the error output names a file's reason: another user's link
+    // at the name, a folder the user may not write, a full disk.
+    if (showMessage && !saved && error != 0)
+        ShowResultMessage(SprText(kSprFileCouldNotBeCreated) + "\n" + FileErrorText(error), true);
+    else if (showMessage)
         ShowResult(saved ? kSprTheSettingsHaveBeenSavedSuccessfully : kSprFileCouldNotBeCreated, !saved);
     return saved;
 }

@@ -11,6 +11,7 @@
 #include "localisation/SprIds.h"
 #include "localisation/SprProgramTexts.h"
 #include "platform/FileErrors.h"
+#include "platform/ShellInfo.h"
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -212,9 +213,12 @@ void RunBatchProcess(const TProgramParts& parts, TKeyValueArrayObj& keyValues, c
         program.ReportBatchMessage("the batch run broke off (" + result.BreakReason + ")");
     for (const std::string& path : result.NotOpened)
         program.ReportBatchMessage(path + ": not opened (no text file extension)");
-    // A batch run may have no desktop session of its own, so opening may fail; the script is told.
+    // A batch run may have no desktop session of its own, so opening may fail; the script is told,
+    // and where no display is set, that this is why.
+    const char* const notOpened
+        = DisplayIsSetForOpener() ? ": not opened (no application could open it)" : ": not opened (no display is set)";
     for (const std::string& path : result.OpenFailed)
-        program.ReportBatchMessage(path + ": not opened (no application could open it)");
+        program.ReportBatchMessage(path + notOpened);
     // A named folder whose files the run left out, each as binary, found nothing to convert.
     for (const TKVTProgObj::TBatchSearchedFolder& folder : program.BatchSearchedFolders) {
         const auto first = std::lower_bound(result.LeftOut.begin(), result.LeftOut.end(), int32_t(folder.First));

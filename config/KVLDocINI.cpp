@@ -264,7 +264,7 @@ bool TDocINI::LoadFromFile(const std::string& fileName)
     return ParseIniText(DecodeTextBytes(ReadSettingsFileBytes(fileName), cpUTF8));
 }
 
-bool TDocINI::SaveToFile(const std::string& fileName, std::string* refusedLink) const
+bool TDocINI::SaveToFile(const std::string& fileName, std::string* refusedLink, int* error) const
 {
     // The folder is created with its missing parents; a folder that cannot be made, or a link on
     // the way in the user's own folders that is not the user's own, ends the save. The writer
@@ -272,6 +272,8 @@ bool TDocINI::SaveToFile(const std::string& fileName, std::string* refusedLink) 
     const TUserFolderResult saved = WriteInUserFolders(fileName, EncodeTextBytes(BuildIniText(), cpUTF8, kWithoutBom));
     if (refusedLink)
         *refusedLink = saved.refusedLink;
+    if (error)
+        *error = saved.done ? 0 : saved.error;
     if (saved.failedMidway)
         throw EFileError("Cannot write settings file \"" + fileName + "\": " + FileErrorText(saved.error));
     return bool(saved);

@@ -80,8 +80,10 @@ public:
     // (platform/UserFolders.h) a link on the way, or at the file's name, is followed only when it and
     // what it leads to belong to the user running the program; any other writes nothing and fails,
     // and refusedLink, when given, gets its path ("" when no link was refused). A write that fails
-    // once the new file was begun (a full disk, a file-size limit) raises rs::EFileError.
-    [[nodiscard]] bool SaveToFile(const std::string& fileName, std::string* refusedLink = nullptr) const;
+    // once the new file was begun (a full disk, a file-size limit) raises rs::EFileError. error, when
+    // given, gets why the save failed (an errno or a code of FileErrorText), 0 when it did not.
+    [[nodiscard]] bool SaveToFile(
+        const std::string& fileName, std::string* refusedLink = nullptr, int* error = nullptr) const;
     [[nodiscard]] std::string BuildIniText() const;
     // Adds the text's sections, keys and comments. False for the empty text, else true.
     bool ParseIniText(const std::string& text);

@@ -123,6 +123,7 @@ void TSaveSettingsContainerModel::SetShowOpenFileAfterCreating(bool value)
 bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
 {
     TargetFolderError = 0;
+    TargetFolder.clear();
     TargetNameError.clear();
     if (!CreateFolderIfNotExists)
         return true;
@@ -140,8 +141,10 @@ bool TSaveSettingsContainerModel::EnsureTargetFolder(const std::string& target)
         std::vector<TMadeFolderInfo> madeNow;
         errno = 0;
         made = MakeFolders(folder, &madeNow);
-        if (!made)
+        if (!made) {
             TargetFolderError = errno;
+            TargetFolder = folder;
+        }
         // A failure that left no error still names what failed.
         if (!made && TargetFolderError == 0)
             TargetNameError = "the target folder could not be made";
@@ -184,6 +187,7 @@ bool TSaveSettingsContainerModel::GetOutputFileName(const std::string& source, s
 {
     target.clear();
     TargetFolderError = 0;
+    TargetFolder.clear();
     TargetNameError.clear();
     if (m_showOverwriteFile && m_optOverwriteFile) {
         target = source;

@@ -93,6 +93,9 @@ public:
     // Why the last request's target folder could not be found or made (an errno, or a code of
     // FileErrorText), 0 when it could or was not asked for.
     int TargetFolderError = 0;
+    // The folder TargetFolderError concerns, the target's whole folder, so that a failure of a
+    // folder a pattern formed per file says which one it was.
+    std::string TargetFolder;
     // Why the last request formed no target, in a few words, where TargetFolderError does not tell:
     // the patterns gave no sound name, or the folder could not be made without an error to name.
     std::string TargetNameError;

@@ -629,6 +629,7 @@ void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subD
     }
     const int64_t foundBefore = EntriesFound;
     const int64_t skippedBefore = m_entriesSkipped;
+    m_searchLeftOut = 0;
     {
         const TFlagScope running(SearchRunning, true);
         if (!ItemUpdatesHeld)
@@ -687,6 +688,7 @@ void TFileListViewCore::SearchOnThisThread(const std::string& path, bool subDirs
             = [this](TFileFinderObj* sender, const std::string& folder, int32_t, int32_t filesSearched, int32_t,
                   int32_t foldersSearched) { FinderProgress(sender, folder, filesSearched, foldersSearched); };
     (void)finder.FindFiles();
+    m_searchLeftOut |= finder.LeftOut;
 }
 
 namespace {
@@ -806,6 +808,7 @@ void TFileListViewCore::SearchInBackgroundThread(const std::string& path, bool s
         throw;
     }
     worker.join();
+    m_searchLeftOut |= finder->LeftOut;
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -964,6 +967,13 @@ namespace {
         else if (look.Rec.LookError != 0) {
             look.Error = look.Rec.LookError;
             look.Why = llsCannotLook;
+        } else if (look.Rec.IsLink && look.Rec.Kind == srOther) {
+            // A link that leads nowhere is told by why its way ends, as the command line tells it:
+            // a missing end, a loop of links, or a way that cannot be looked at; one that leads to a
+            // pipe or a device is no regular file.
+            struct stat info;
+            look.Error = LookAtNamed(look.Path, info, folders);
+            look.Why = look.Error == 0 ? llsNoRegularFile : NothingThere(look.Error) ? llsNoSuchFile : llsCannotLook;
         } else if (look.Rec.Kind != srFile)
             look.Why = llsNoRegularFile;
         return look;

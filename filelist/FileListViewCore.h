@@ -235,6 +235,9 @@ public:
     // with the filter it searched with, since a filter left from a profile would otherwise make the
     // folder look empty or the command broken. A search that was cancelled found nothing to say.
     std::function<void(const std::string& folder)> OnSearchFoundNothing;
+    // What left entries out of the last folder search (TFinderLeftOut bits): what a search that
+    // found nothing names as its filter.
+    [[nodiscard]] uint32_t SearchLeftOut() const { return m_searchLeftOut; }
     TFileListViewNotifyEvent OnSortingDone;
     TFileListViewNotifyEvent OnRearrangingDone;
     TFileListViewNotifyEvent OnReadingOutDone;
@@ -389,6 +392,8 @@ public:
     // The same, telling the two apart: the result says whether the file was written, and leftOut
     // receives the paths left out of it, in list order.
     bool ExportFileList(const std::string& fileName, TStrArray& leftOut);
+    // Why the last export failed (an errno or a code of FileErrorText), for the note that says so.
+    int ExportError = 0;
 
     // ---- List settings ----
     // The filters, the adding switches, the last folder and, with AllowColumnCustomization, the column
@@ -682,6 +687,7 @@ private:
     // What folder searches passed over that is named as such (FinderSkipped): a search that named
     // why it found nothing has said enough.
     int64_t m_entriesSkipped = 0;
+    uint32_t m_searchLeftOut = 0;
     // The decisions of the last AnyItemFailsFilter, under the key of what they depend on, and those a
     // removal of failing items is applying.
     struct TFilterDecisions

@@ -143,7 +143,7 @@ namespace {
 
 int ReadRefusal(int lastFileError)
 {
-    return lastFileError == ESTALE || lastFileError == kErrorForeignFileLink || lastFileError == kErrorForeignLink
+    return lastFileError == kErrorFileChanged || lastFileError == kErrorForeignFileLink || lastFileError == kErrorForeignLink
         ? lastFileError
         : 0;
 }

@@ -113,7 +113,7 @@ public:
 
 // Why a read of a listed file was refused, from the thread's last file error after it: another
 // user's link on its way (kErrorForeignFileLink, kErrorForeignLink), or another file in the place of
-// the one the item was added as (ESTALE); 0 for any other outcome. A refused file shows none of its
+// the one the item was added as (kErrorFileChanged); 0 for any other outcome. A refused file shows none of its
 // values: the item shows the refusal instead (TFileListViewCore::ReadsRefused).
 [[nodiscard]] int ReadRefusal(int lastFileError);
 

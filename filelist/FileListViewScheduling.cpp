@@ -425,7 +425,7 @@ namespace {
     std::string RefusalReason(int refusal)
     {
         // The file at the name is no longer the one the list took in: what is there now is not read.
-        if (refusal == ESTALE)
+        if (refusal == kErrorFileChanged)
             return "another file took its place since it was added";
         return FileErrorText(refusal);
     }

@@ -5,12 +5,15 @@
 #include "foundation/KVLBasic.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSearch.h"
+#include "platform/SafeFile.h"
 #include "platform/Utf8.h"
 #include "textengine/KVLTextFiles.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <set>
+#include <sys/stat.h>
 
 namespace rs {
 
@@ -87,16 +90,26 @@ namespace {
     // The export makes no folder, and a link that leads nowhere is not replaced by a file. The target
     // is a name from outside, looked at by the rule of links: another user's link at it (which leads
     // nowhere the rule follows) or on its way, or a way that cannot be walked, is not written through.
-    bool TargetIsWritable(const std::string& fileName)
+    // 0 where the export may write fileName, else why not: a look that failed, a link that leads
+    // nowhere or is refused (its way's own reason), a folder that is not there.
+    int TargetRefusal(const std::string& fileName)
     {
         TSearchRec rec;
         int error = 0;
-        if (GetNamedSearchRec(fileName, rec, &error) ? rec.IsLink && rec.Kind == srOther : !NothingThere(error))
-            return false;
+        if (!GetNamedSearchRec(fileName, rec, &error)) {
+            if (!NothingThere(error))
+                return error;
+        } else if (rec.LookError != 0) {
+            return rec.LookError;
+        } else if (rec.IsLink && rec.Kind == srOther) {
+            struct stat info;
+            const int why = LookAtNamed(fileName, info);
+            return why != 0 ? why : kErrorNoRegularFile;
+        }
         const size_t slash = fileName.rfind('/');
         if (slash == std::string::npos)
-            return true;
-        return FolderExists(slash == 0 ? std::string("/") : fileName.substr(0, slash));
+            return 0;
+        return FolderExists(slash == 0 ? std::string("/") : fileName.substr(0, slash)) ? 0 : ENOENT;
     }
 } // namespace
 
@@ -165,13 +178,16 @@ bool TFileListViewCore::ExportFileList(const std::string& fileName, TStrArray& l
         text += item.FilePath;
         text += "\r\n";
     }
-    if (fileName.empty() || !TargetIsWritable(fileName))
+    ExportError = fileName.empty() ? ENOENT : TargetRefusal(fileName);
+    if (ExportError != 0)
         return false;
     try {
-        return WriteTextFile(text, fileName, cpUTF8, kWithoutBom);
-    } catch (const EFileError&) {
-        return false;
-    }
+        ClearLastFileError();
+        if (WriteTextFile(text, fileName, cpUTF8, kWithoutBom))
+            return true;
+    } catch (const EFileError&) { }
+    ExportError = LastFileError() != 0 ? LastFileError() : EIO;
+    return false;
 }
 
 void TFileListViewCore::SaveFileListSettings(TDocINI& settings, bool withColumnWidths, const std::string& section)

@@ -154,6 +154,8 @@ void TFileFinderObj::walk(const std::string& startFolder)
         // Entries that are neither folder nor file stand where volume labels would: nothing to
         // convert, and opening a pipe would block.
         if (Canceled || rec.Kind == srOther || (rec.IsHidden && !AddHiddenFiles)) {
+            if (!Canceled && rec.Kind != srOther)
+                LeftOut |= floHidden;
             ++frame.next;
             continue;
         }
@@ -175,6 +177,8 @@ void TFileFinderObj::walk(const std::string& startFolder)
                 // The frame is left pending; its entry is finished when the child's frame is done.
                 if (enter(path, &identity))
                     continue;
+            } else if (!SearchSubDirectories && !rec.IsLink) {
+                LeftOut |= floSubfolder;
             }
         } else {
             ++m_counters.filesSearched;
@@ -193,8 +197,10 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
 {
     if (m_testExtension) {
         const std::string ext = FileExtNoDot(rec.Name);
-        if (!ExtensionFilter.MatchesExtension(UpperCaseExtensions ? UTF8UpperCase(ext) : ext, false))
+        if (!ExtensionFilter.MatchesExtension(UpperCaseExtensions ? UTF8UpperCase(ext) : ext, false)) {
+            LeftOut |= floExtension;
             return false;
+        }
     }
     if (m_testName) {
         const uint64_t givenUpBefore = RegExprSearchesGivenUp();
@@ -203,8 +209,10 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
             skip(path, fsNameUndecided, {});
             return false;
         }
-        if (!matches)
+        if (!matches) {
+            LeftOut |= floName;
             return false;
+        }
     }
     // A link may lead anywhere; what it leads to outside the tree was not chosen.
     if (rec.IsLink && skipIfOutsideTree(path))
@@ -223,7 +231,10 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
             // The file the search looked at is the one tested, along its name by the rule of links:
             // another put in its place since is refused unread, and named as not readable.
             const TExpectedFileRead expected(path, { rec.Device, rec.Inode });
-            return !IsBinaryFileBounded(path);
+            if (!IsBinaryFileBounded(path))
+                return true;
+            LeftOut |= floBinary;
+            return false;
         } catch (const std::exception& error) {
             // A file that cannot be read cannot be shown to be text; it is left out, and said so.
             skip(path, fsFileNotReadable, LastFileError() != 0 ? FileErrorText(LastFileError()) : error.what());

@@ -47,6 +47,15 @@ enum TFinderSkip : int32_t {
     fsNameUndecided, // a name the name filter's search gave up on
     fsNotLookedAt, // an entry whose look failed for another reason than its absence (detail says why)
 };
+// What of the walk's switches and filters left an entry out, as bits of TFileFinderObj::LeftOut, so
+// that a search that found nothing can name exactly what kept files from it.
+enum TFinderLeftOut : uint32_t {
+    floHidden = 1, // a hidden file or folder, without AddHiddenFiles
+    floSubfolder = 2, // a subfolder not walked into, without SearchSubDirectories
+    floExtension = 4, // a file the extension filter refused
+    floName = 8, // a file the name filter refused
+    floBinary = 16, // a file the text test found binary, with OnlyTextFiles
+};
 using TFileFinderSkipProc
     = std::function<void(TFileFinderObj* sender, const std::string& path, TFinderSkip why, const std::string& detail)>;
 
@@ -103,6 +112,8 @@ public:
     TFileFinderEntryProc OnEntry;
     TFileFinderFolderEnterProc OnFolderEnter;
     TFileFinderSkipProc OnSkip;
+    // The TFinderLeftOut bits of what left entries out, over every FindFiles call.
+    uint32_t LeftOut = 0;
     bool SortAscending = true;
     bool SortByDate = false;
     bool SortByFolder = true;

@@ -5,6 +5,7 @@
 #include "foundation/KVLFileChooserNames.h"
 #include "foundation/KVLGraphics.h"
 #include "platform/DialogService.h"
+#include "platform/FileErrors.h"
 #include "platform/FileSearch.h"
 #include "platform/Utf8.h"
 
@@ -775,16 +776,21 @@ namespace {
         return held;
     }
 
-    enum TKind { kMissing, kFolder, kFile, kOther };
-    TKind KindOf(const std::string& path)
+    // kRefused: the look failed for another reason than that nothing is there (another user's link
+    // at the name or on its way, a folder the user may not search), which the chooser names.
+    enum TKind { kMissing, kFolder, kFile, kOther, kRefused };
+    TKind KindOf(const std::string& path, int* error = nullptr)
     {
         // A typed name is a name from outside: looked at by the rule of links, so that another
-        // user's link counts as nothing to choose.
+        // user's link is nothing to choose, and is named as what it is, never as a missing file.
         struct stat info
         {
         };
-        if (LookAtNamed(path, info) != 0)
-            return kMissing;
+        const int failed = LookAtNamed(path, info);
+        if (error)
+            *error = failed;
+        if (failed != 0)
+            return NothingThere(failed) ? kMissing : kRefused;
         return S_ISDIR(info.st_mode) ? kFolder : S_ISREG(info.st_mode) ? kFile : kOther;
     }
 
@@ -852,9 +858,13 @@ void TFileChooser::AcceptByBytes(const std::vector<std::string>& paths)
         // A name typed without an extension gets the default one, as the toolkit gives it.
         if (!defaultSuffix().isEmpty() && path.find('.', path.rfind('/') + 1) == std::string::npos)
             path += "." + NameBytesFromQString(defaultSuffix());
-        switch (KindOf(path)) {
+        int error = 0;
+        switch (KindOf(path, &error)) {
         case kFolder:
             ShowFolder(path);
+            return;
+        case kRefused:
+            WarnNotTaken(NameBytesToQString(path.substr(path.rfind('/') + 1)), error);
             return;
         case kFile:
         case kOther:
@@ -871,11 +881,16 @@ void TFileChooser::AcceptByBytes(const std::vector<std::string>& paths)
     if (fileMode() == ExistingFile && paths.size() > 1)
         return;
     if (fileMode() == ExistingFile || fileMode() == ExistingFiles)
-        for (size_t i = 0; i < paths.size(); ++i)
-            if (KindOf(paths[i]) != kFile) {
+        for (size_t i = 0; i < paths.size(); ++i) {
+            int error = 0;
+            if (const TKind kind = KindOf(paths[i], &error); kind == kRefused) {
+                WarnNotTaken(names.value(qsizetype(i)), error);
+                return;
+            } else if (kind != kFile) {
                 WarnNotFound(names.value(qsizetype(i)));
                 return;
             }
+        }
     take(paths);
 }
 
@@ -1136,6 +1151,19 @@ void TFileChooser::WarnNotFound(const QString& name)
     });
 }
 
+void TFileChooser::WarnNotTaken(const QString& name, int error)
+{
+    // The reason is the program's own or the system's, as the error output names it.
+    TDialogRequest request;
+    request.Kind = dkMessage;
+    request.Caption = windowTitle().toStdString();
+    request.Message = QuestionName(name).toStdString() + "\n" + FileErrorText(error);
+    (void)DialogService().Show(request, [this, &request] {
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(request.Message));
+        return TDialogAnswer();
+    });
+}
+
 void TFileChooser::accept()
 {
     m_chosen.clear();
@@ -1154,7 +1182,12 @@ void TFileChooser::accept()
     // Each name is looked at by the rule of links, as a typed one is: what another user's link leads
     // to is nothing to replace or open.
     if (acceptMode() == AcceptSave) {
-        const TKind kind = KindOf(QFile::encodeName(files.front()).toStdString());
+        int error = 0;
+        const TKind kind = KindOf(QFile::encodeName(files.front()).toStdString(), &error);
+        if (kind == kRefused) {
+            WarnNotTaken(LastPartOf(files.front()), error);
+            return;
+        }
         if (testOption(DontConfirmOverwrite) || kind == kMissing || kind == kFolder) {
             QFileDialog::accept();
             return;
@@ -1167,11 +1200,16 @@ void TFileChooser::accept()
         return;
     }
     if (fileMode() == ExistingFile || fileMode() == ExistingFiles)
-        for (const QString& file : files)
-            if (KindOf(QFile::encodeName(file).toStdString()) == kMissing) {
+        for (const QString& file : files) {
+            int error = 0;
+            if (const TKind kind = KindOf(QFile::encodeName(file).toStdString(), &error); kind == kRefused) {
+                WarnNotTaken(LastPartOf(file), error);
+                return;
+            } else if (kind == kMissing) {
                 WarnNotFound(LastPartOf(file));
                 return;
             }
+        }
     QFileDialog::accept();
 }
 

@@ -133,6 +133,8 @@ private:
     // The questions the chooser asks about a name, through the dialog service; True to go on.
     bool ConfirmReplace(const QString& name);
     void WarnNotFound(const QString& name);
+    // A name whose look failed for another reason than that nothing is there, named with it.
+    void WarnNotTaken(const QString& name, int error);
     // A question the toolkit's chooser asks on its own (deleting the selected files) names them
     // written out.
     void WriteOutNamesIn(QMessageBox& box) const;

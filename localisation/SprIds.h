@@ -1592,6 +1592,8 @@ inline constexpr SprId kSprNoFileWasFoundInF = 831;
 inline constexpr SprId kSprFNotAddedALinkThat = 832;
 // <F>: the settings file was not loaded (<E>)
 inline constexpr SprId kSprFTheSettingsFileWasNot = 833;
+// A file with the name "<X>" already exists in the folder "<Y>". If y...
+inline constexpr SprId kSprAFileWithTheNameX = 834;
 // clang-format on
 
 } // namespace rs

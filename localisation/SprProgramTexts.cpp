@@ -64,6 +64,9 @@ namespace {
         // passed over since it leads out of the searched folder (<F> the link), and of a settings file
         // named on the command line that was not loaded (<F> the file, <E> the reason).
         std::array<std::string_view, 9> notTaken;
+        // The overwrite question's explanation (<X> the file, <Y> its folder, <B> the caption of the
+        // button that overwrites, as the question shows it).
+        std::string_view overwriteExplanation;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -119,6 +122,7 @@ namespace {
         SprTextTable[baseId + 25] = texts.listNotRead;
         for (size_t i = 0; i < texts.notTaken.size(); ++i)
             SprTextTable[baseId + 26 + i] = texts.notTaken[i];
+        SprTextTable[baseId + 35] = texts.overwriteExplanation;
     }
 
     // clang-format off
@@ -163,6 +167,7 @@ namespace {
             "<F>: not added (a link that leads out of the searched folder)",
             "<F>: the settings file was not loaded (<E>)",
         } },
+        "A file with the name \"<X>\" already exists in the folder \"<Y>\". If you want to replace this file with the changed file and thereby overwrite it, please click \"<B>\". Please note that overwritten files cannot be restored.",
     };
 
     // The German year placeholder is written with the German initial: %jjjj%.
@@ -207,6 +212,7 @@ namespace {
             "<F>: nicht hinzugefügt (eine Verknüpfung, die aus dem durchsuchten Ordner hinausführt)",
             "<F>: Die Einstellungsdatei wurde nicht geladen (<E>)",
         } },
+        "Eine Datei mit dem Namen \"<X>\" existiert bereits im Ordner \"<Y>\". Wenn Sie diese Datei durch die geänderte Datei ersetzen und damit überschreiben möchten, klicken Sie bitte auf \"<B>\". Bitte beachten Sie, dass überschriebene Dateien nicht wiederhergestellt werden können.",
     };
 
     constexpr TProgramTexts kProgramTextsES = {
@@ -250,6 +256,7 @@ namespace {
             "<F>: no se agregó (un enlace que lleva fuera de la carpeta buscada)",
             "<F>: el archivo de configuración no se ha cargado (<E>)",
         } },
+        "Ya existe un archivo con el nombre \"<X>\" en la carpeta \"<Y>\". Si desea reemplazar este archivo por el archivo modificado y así sobrescribirlo, haga clic en \"<B>\". Tenga en cuenta que los archivos sobrescritos no se pueden restaurar.",
     };
 
     constexpr TProgramTexts kProgramTextsFR = {
@@ -293,6 +300,7 @@ namespace {
             "<F> : non ajouté (un lien qui mène hors du dossier parcouru)",
             "<F> : le fichier de paramètres n'a pas été chargé (<E>)",
         } },
+        "Un fichier nommé \"<X>\" existe déjà dans le dossier \"<Y>\". Si vous voulez remplacer ce fichier par le fichier modifié et ainsi l'écraser, cliquez sur \"<B>\". Notez que les fichiers écrasés ne peuvent pas être restaurés.",
     };
 
     constexpr TProgramTexts kProgramTextsRU = {
@@ -336,6 +344,7 @@ namespace {
             "<F>: не добавлен (ссылка ведёт за пределы папки поиска)",
             "<F>: файл настроек не загружен (<E>)",
         } },
+        "Файл с именем \"<X>\" уже существует в папке \"<Y>\". Если вы хотите заменить этот файл изменённым и тем самым перезаписать его, нажмите \"<B>\". Обратите внимание, что перезаписанные файлы невозможно восстановить.",
     };
 
     constexpr TProgramTexts kProgramTextsZHSIMP = {
@@ -379,6 +388,7 @@ namespace {
             "<F>：未添加（指向所搜索文件夹之外的链接）",
             "<F>：未加载设置文件（<E>）",
         } },
+        "文件夹\"<Y>\"中已存在名为\"<X>\"的文件。如果要用更改后的文件替换并覆盖此文件，请单击\"<B>\"。请注意，被覆盖的文件无法恢复。",
     };
 
     constexpr TProgramTexts kProgramTextsPL = {
@@ -422,6 +432,7 @@ namespace {
             "<F>: nie dodano (dowiązanie prowadzi poza przeszukiwany folder)",
             "<F>: plik ustawień nie został wczytany (<E>)",
         } },
+        "Plik o nazwie \"<X>\" już istnieje w folderze \"<Y>\". Jeśli chcesz zastąpić ten plik zmienionym plikiem i tym samym go nadpisać, kliknij \"<B>\". Pamiętaj, że nadpisanych plików nie można przywrócić.",
     };
 
     // The Arabic description names the maker only, not the program. The placeholders stand between
@@ -467,6 +478,7 @@ namespace {
             "لم تتم إضافة \u200E<F>\u200E (رابط يؤدي إلى خارج المجلد الذي يجري البحث فيه)",
             "<F>: لم يُحمَّل ملف الإعدادات (<E>)",
         } },
+        "يوجد بالفعل ملف باسم \"<X>\" في المجلد \"<Y>\". إذا كنت تريد استبدال هذا الملف بالملف المعدَّل والكتابة فوقه، فانقر على \"<B>\". يرجى ملاحظة أنه لا يمكن استعادة الملفات التي تمت الكتابة فوقها.",
     };
     // clang-format on
 

@@ -20,7 +20,7 @@
 namespace rs {
 
 inline constexpr SprId kSprProgramTextsBaseId = 799;
-inline constexpr int32_t kSprProgramTextCount = 35;
+inline constexpr int32_t kSprProgramTextCount = 36;
 
 // Stores SetProgramSprTexts as the table's hook. This unit does so itself as it is initialised, so
 // nobody needs to call it; calling it again restores the hook and changes nothing else.

@@ -234,11 +234,11 @@ TAttributeCarry CarryExtendedAttributesAt(
     {
     };
     if (!old.IsOpen() || ::fstat(old.Get(), &info) != 0) {
-        carry.error = errno == ELOOP || errno == ENOENT ? EAGAIN : errno;
+        carry.error = errno == ELOOP || errno == ENOENT ? kErrorTargetChanged : errno;
         return carry;
     }
     if (uint64_t(info.st_dev) != device || uint64_t(info.st_ino) != inode) {
-        carry.error = EAGAIN;
+        carry.error = kErrorTargetChanged;
         return carry;
     }
     carry = CarryExtendedAttributes(old.Get(), pathOnly, to, mayHaveList);

@@ -70,7 +70,7 @@ struct TAttributeCarry
 // following a link (for reading, or where the running user may not read it, as a path descriptor),
 // and its attributes are carried only while it is that file. A folder swapped for a link, or a
 // name given to another file, since the look then never lends the new file another file's
-// attributes, such as an access list granting another user; it fails the carry (error EAGAIN)
+// attributes, such as an access list granting another user; it fails the carry (kErrorTargetChanged)
 // instead, as does a file whose attributes cannot be read through its descriptor.
 [[nodiscard]] TAttributeCarry CarryExtendedAttributesAt(
     int folder, const std::string& name, uint64_t device, uint64_t inode, int to, bool mayHaveList = true);

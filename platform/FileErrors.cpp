@@ -22,6 +22,10 @@ std::string FileErrorText(int error)
         return "the file is no regular file";
     if (error == kErrorSharedFolderFile)
         return "the file is another user's file in a shared folder";
+    if (error == kErrorFileChanged)
+        return "the file changed while it was read";
+    if (error == kErrorTargetChanged)
+        return "the file changed while the result was written";
     return std::strerror(error);
 }
 
@@ -33,11 +37,18 @@ std::string WriteFailureText(const TFileFailure& failure, bool ofTarget)
     if (failure.part == rpAttribute)
         return std::string(ofTarget ? "the target's" : "the file's") + " attribute " + failure.attribute
             + " cannot be read: " + reason;
+    if (failure.part == rpOwner || failure.part == rpGroup)
+        return std::string(ofTarget ? "the target's" : "the file's") + (failure.part == rpOwner ? " owner" : " group")
+            + " cannot be kept: " + reason;
+    if (failure.error == kErrorTargetChanged && ofTarget)
+        return "the target changed while the result was written";
     if (!ofTarget)
         return reason;
     switch (failure.part) {
     case rpNone:
     case rpAttribute:
+    case rpOwner:
+    case rpGroup:
         break;
     case rpFile:
         if (failure.error == kErrorReadOnly)

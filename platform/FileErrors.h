@@ -33,6 +33,14 @@ inline constexpr int kErrorNoRegularFile = 0x10006;
 // such a file may have been put in place for the result to land in, keeping its maker's owner and
 // mode (TargetPlantedInSharedFolder, platform/SafeFile.h).
 inline constexpr int kErrorSharedFolderFile = 0x10007;
+// The program's own finding that the file it opens or reads is another than the one it looked at (a
+// file or link that took its name since): the system's ESTALE means a handle a network file system
+// no longer knows, which is another cause, so the finding has a code of its own.
+inline constexpr int kErrorFileChanged = 0x10008;
+// The finding of a write that the file it is to replace is gone, or another, by the time what it
+// keeps (attributes, access control lists) is read from it: the look the write went by no longer
+// holds.
+inline constexpr int kErrorTargetChanged = 0x10009;
 
 // The text of an error code, the system's errno values and the program's own codes alike: every
 // code that is shown to the user as text becomes text here.
@@ -50,6 +58,10 @@ enum TReplacedPart : uint8_t {
     rpAttributeList,
     rpAttribute,
     rpInodeFlags,
+    // Its owner, or its group, could not be given to the new file (a file of another user, or of a
+    // group the running user is not in).
+    rpOwner,
+    rpGroup,
 };
 
 // A write's failure: its error and, where it failed on the file it was to replace, on what of it.

@@ -366,12 +366,12 @@ int OpenNamedForReading(
     TFileDescriptor opened(
         ::openat(folder, walked.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!opened.IsOpen())
-        return NothingThere(errno) || errno == ELOOP ? ESTALE : errno;
+        return NothingThere(errno) || errno == ELOOP ? kErrorFileChanged : errno;
     struct stat now;
     if (::fstat(opened.Get(), &now) != 0)
         return errno;
     if (now.st_dev != info.st_dev || now.st_ino != info.st_ino)
-        return ESTALE;
+        return kErrorFileChanged;
     if (where) {
         *where = HeldEntryOfWalk(at.folder, std::move(walked));
         if (!*where)

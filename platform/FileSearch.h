@@ -116,10 +116,10 @@ void SetListingEntryHookForTesting(TListingEntryHook hook);
 // Opens the file a name from outside leads to by the rule of links for reading, only where it is a
 // regular file: it is looked at through a path descriptor first (a pipe or a device is never
 // opened), then opened in the folder the walk ended in and taken only as the very file looked at
-// (ESTALE where another took its name meanwhile). 0 with fd open and info its look; 0 with fd closed
-// and info the look where it is no regular file; else why not, as LookAtNamed. where, where given and
-// the file opened: where its own name is (the folder the walk ended in, held, and the name there),
-// for a later look at it that follows no link.
+// (kErrorFileChanged where another took its name meanwhile). 0 with fd open and info its look; 0 with
+// fd closed and info the look where it is no regular file; else why not, as LookAtNamed. where, where
+// given and the file opened: where its own name is (the folder the walk ended in, held, and the name
+// there), for a later look at it that follows no link.
 [[nodiscard]] int OpenNamedForReading(const std::string& path, TFileDescriptor& fd, struct stat& info,
     THeldFolders* folders = nullptr, THeldEntry* where = nullptr);
 

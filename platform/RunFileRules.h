@@ -50,7 +50,7 @@ public:
         std::optional<TFileId> linkTarget;
         // The file that TFileReader opens by exactly this path is read only when it is sourceId:
         // the file the run took it for when it last looked at it. Another file at that name (one
-        // that took its place since) fails the open (EFileError, with ESTALE as LastFileError)
+        // that took its place since) fails the open (EFileError, with kErrorFileChanged as LastFileError)
         // unread, so that a run that looked at a file once, when it found it, need not look again
         // before it reads it.
         std::string source;
@@ -182,7 +182,7 @@ private:
 // While one lives, this thread reads the one file of an item that was looked at once, when it was
 // listed, and is read later (the window's readers and text tests): a look at or read of exactly
 // path (ProbeFile, TFileReader) walks it by the rule of links for that call alone, and finds or
-// reads only the file with identity id; another file there is refused with ESTALE, unread. An id
+// reads only the file with identity id; another file there is refused with kErrorFileChanged, unread. An id
 // of nothing (an inode of 0) expects no particular file. The thread's former rules hold after it.
 class TExpectedFileRead
 {

@@ -374,10 +374,10 @@ TFileProbeResult ProbeFile(const std::string& path)
     } else if (error == 0) {
         error = LookAtNamed(path, info);
         if (error == 0 && rules && S_ISREG(info.st_mode) && !IsExpectedSource(path, info, *rules))
-            error = ESTALE;
+            error = kErrorFileChanged;
         // A refused look is noted as a refused open is, so that a caller that only asks whether
         // the file is there can still tell why it read nothing.
-        if (error == ESTALE || error == kErrorForeignFileLink || error == kErrorForeignLink)
+        if (error == kErrorFileChanged || error == kErrorForeignFileLink || error == kErrorForeignLink)
             NoteFileError(error);
     }
     // Only "no such file" means missing; anything else (no permission to search a folder on the
@@ -437,8 +437,14 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
             && ::fstat(opening.fd.Get(), &info) != 0)
             ThrowFileError("Cannot open file", path, errno);
     }
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode)) {
+        // The source the run looked at was a file: what took its name since (a pipe another user
+        // put there) is named for what it is, not passed on as a missing file that a later look
+        // finds there after all.
+        if (rules && rules->Item().sourceId && rules->Item().source == path)
+            ThrowFileError("Cannot open file", path, kErrorNoRegularFile);
         return std::nullopt;
+    }
     if (rules)
         CheckExpectedSource(path, info, *rules);
     if (opening.at)
@@ -539,7 +545,7 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
         && (::fstat(opening.fd.Get(), &opened) != 0 || static_cast<uint64_t>(opened.st_dev) != allowed->device
             || static_cast<uint64_t>(opened.st_ino) != allowed->inode)) {
         opening.fd.Reset();
-        ThrowFileError("Cannot open file", path, ESTALE);
+        ThrowFileError("Cannot open file", path, kErrorFileChanged);
     }
     return true;
 }
@@ -557,7 +563,7 @@ bool TFileReader::OpenAtWalkedEnd(const std::string& path, const TRunFileRules& 
     if (error != 0) {
         // A link at the end now is another entry than the file the walk found: it is not followed.
         if (error == ELOOP)
-            ThrowFileError("Cannot open file", path, ESTALE);
+            ThrowFileError("Cannot open file", path, kErrorFileChanged);
         errno = error;
         return true;
     }
@@ -566,7 +572,7 @@ bool TFileReader::OpenAtWalkedEnd(const std::string& path, const TRunFileRules& 
         ThrowFileError("Cannot open file", path, errno);
     if (static_cast<uint64_t>(opened.st_dev) != walked.device || static_cast<uint64_t>(opened.st_ino) != walked.inode) {
         opening.fd.Reset();
-        ThrowFileError("Cannot open file", path, ESTALE);
+        ThrowFileError("Cannot open file", path, kErrorFileChanged);
     }
     return true;
 }
@@ -596,7 +602,7 @@ void TFileReader::CheckExpectedSource(const std::string& path, const struct stat
 {
     // A file that took the place of the one the run found there is not read.
     if (!IsExpectedSource(path, info, rules))
-        ThrowFileError("Cannot open file", path, ESTALE);
+        ThrowFileError("Cannot open file", path, kErrorFileChanged);
 }
 
 TFileReader::TFileReader(TFileDescriptor fd, std::string path, const TFileState& opened, int64_t readStart)
@@ -863,7 +869,7 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
             return Failure(TFileWriteStatus::CannotCreate, error);
         if (static_cast<uint64_t>(look.info.st_dev) != allowed->device
             || static_cast<uint64_t>(look.info.st_ino) != allowed->inode)
-            return Failure(TFileWriteStatus::CannotCreate, ESTALE);
+            return Failure(TFileWriteStatus::CannotCreate, kErrorFileChanged);
     } else if (allowed) {
         // A link at another target (one planted where a result is to go) is followed only to the
         // file the item allows; one that leads elsewhere, nowhere, or through another user's link
@@ -1035,9 +1041,11 @@ TFileWriteResult TAtomicFileWriter::TakeOverReplaced(const TTargetLook& look)
         && ::fchown(m_fd.Get(), created.st_uid != info.st_uid ? info.st_uid : static_cast<uid_t>(-1),
                created.st_gid != info.st_gid ? info.st_gid : static_cast<gid_t>(-1))
             != 0) {
+        // Named as what could not be kept, the owner or else the group, so that a refusal reads as
+        // the file's and not as a step of the write's own.
         const int error = errno;
         Discard();
-        return Failure(TFileWriteStatus::WriteFailed, error);
+        return Failure(TFileWriteStatus::WriteFailed, error, created.st_uid != info.st_uid ? rpOwner : rpGroup);
     }
     // Its extended attributes too, the access control list first among them; the mode set after
     // the list gives the list's mask the old group bits, which are that mask. They are read from

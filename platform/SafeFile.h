@@ -47,7 +47,7 @@ struct TFileProbeResult
 // What the path leads to: in a run, looked at in its held folder; outside one, along the path by
 // the rule of links (LookAtNamed), so that another user's link is inaccessible with its reason
 // (kErrorForeignFileLink, kErrorForeignLink), and so is a file other than the one the thread's item
-// expects at that path (ESTALE, TRunFileRules::TItemExpectations); either is noted as LastFileError.
+// expects at that path (kErrorFileChanged, TRunFileRules::TItemExpectations); either is noted as LastFileError.
 [[nodiscard]] TFileProbeResult ProbeFile(const std::string& path);
 // True only for a path known to lead to a regular file; an inaccessible path gives False too, so a
 // caller that must tell "missing" from "cannot be looked at" asks ProbeFile.
@@ -74,7 +74,7 @@ public:
     // error a refused link throws with. Outside a run the whole path is walked by the same rule for
     // this open alone (OpenNamedForReading), only a regular file is opened, and where the thread's
     // rules name the file expected at the path (TItemExpectations::sourceId, as the window's readers
-    // set it for a listed file) another file there throws with ESTALE, unread. A source gone before
+    // set it for a listed file) another file there throws with kErrorFileChanged, unread. A source gone before
     // its open is missing, with ENOENT as LastFileError.
     [[nodiscard]] static std::optional<TFileReader> Open(const std::string& path);
 
@@ -134,7 +134,8 @@ private:
     // where it is missing or no regular file. Throws where the rule refuses it or the open fails.
     static bool OpenAlongNamedWay(const std::string& path, TOpening& opening);
     // Opens the file where the run's walk of the source's link ended (TItemExpectations::walkedSource),
-    // as OpenInHeldFolder does; throws (ESTALE) where another entry than the file walked to is there.
+    // as OpenInHeldFolder does; throws (kErrorFileChanged) where another entry than the file walked to
+    // is there.
     static bool OpenAtWalkedEnd(const std::string& path, const TRunFileRules& rules, TOpening& opening);
     // Whether a path that could not be opened (error) counts as missing; throws where it does not.
     static bool MissingAfterFailedOpen(const std::string& path, const TOpening& opening, int error);

@@ -52,7 +52,7 @@ namespace {
     // of the opener's options.
     bool StandardDesktopOpener(const std::string& fileUrl)
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        if (!DisplayIsSetForOpener())
             return false;
         const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         if (opener.isEmpty())
@@ -268,6 +268,11 @@ bool OpenWithDefaultApplication(const std::string& absolutePath)
     if (absolutePath.empty() || absolutePath.front() != '/')
         return false;
     return DesktopOpener()(FileUrlOfPath(absolutePath));
+}
+
+bool DisplayIsSetForOpener()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 TDesktopOpener SetDesktopOpener(TDesktopOpener opener)

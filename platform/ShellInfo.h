@@ -48,6 +48,9 @@ bool ShowFilePropertiesWindow(const std::string& absolutePath);
 // started nothing. The window's "Open" commands, the opening of converted files and batch mode all
 // go through here.
 bool OpenWithDefaultApplication(const std::string& absolutePath);
+// Whether a display is set for the standard opener to show what it opens on (DISPLAY for X11 or
+// WAYLAND_DISPLAY for Wayland): without one it starts nothing, and that is why a file was not opened.
+[[nodiscard]] bool DisplayIsSetForOpener();
 
 // The desktop opener: given a file URL, True when it started something. The standard one runs the
 // desktop's opener tool (xdg-open) with the URL as its one argument and without a shell, and starts

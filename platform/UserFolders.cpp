@@ -699,7 +699,7 @@ TUserFileRead ReadInUserFolders(const std::string& path, uint64_t sizeLimit)
     }
     if (uint64_t(opened.st_dev) != target.device || uint64_t(opened.st_ino) != target.inode
         || (opened.st_mode & S_IFMT) != (target.mode & S_IFMT)) {
-        read.error = ESTALE;
+        read.error = kErrorFileChanged;
         read.status = TUserFileReadStatus::Failed;
         return read;
     }

@@ -122,7 +122,7 @@ struct TUserFileRead
 // at its name is not followed, and nothing is read. Only a regular file is opened: what the name
 // leads to is looked at through a descriptor of the entry first, so a pipe or a device there is
 // never opened (it reads as missing); the open itself neither waits nor follows a link, and takes
-// only the very file looked at (Failed with ESTALE where another took its name meanwhile). Its size
+// only the very file looked at (Failed with kErrorFileChanged where another took its name meanwhile). Its size
 // is decided on the opened file.
 [[nodiscard]] TUserFileRead ReadInUserFolders(const std::string& path, uint64_t sizeLimit);
 // Looks at the file at path by the same rule without opening it: Read where a regular file is there

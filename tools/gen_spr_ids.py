@@ -113,6 +113,8 @@ def collect_texts():
     # file named that was not loaded.
     for offset, value in enumerate(literals[23:32]):
         texts[base + 26 + offset] = value
+    # The overwrite question's explanation, which names its button by the caption it shows.
+    texts[base + 35] = literals[32]
     spelled[base + 19] = "Currently X files are selected few"
     spelled[base + 20] = "Currently X files are selected one"
     spelled[base + 2] = "Help line breaks"

@@ -110,12 +110,16 @@ namespace {
                 "a\r\nb\r\n" },
             { "unusable value", "C", { "-batch", "@", "enc=cp1252" }, 2, {}, "", "a\r\nb\r\n" },
             { "uncreatable folder", "C", { "-batch", "@", "save-folder=" + File("blocker/s") }, 1,
-                { "Error - Invalid Filename (" + notADirectory + ")" }, "", "a\r\nb\r\n" },
+                { "Error - Invalid Filename (the folder " + File("blocker/s") + " cannot be made or opened: "
+                    + notADirectory + ")" },
+                "", "a\r\nb\r\n" },
             { "in German", "de_DE.UTF-8", { "-batch", "@", "save-folder=" + File("blocker/s") }, 1,
-                { "Fehler - Ung\xc3\xbcltiger Dateiname (" + notADirectory + ")" }, "", "a\r\nb\r\n" },
+                { "Fehler - Ung\xc3\xbcltiger Dateiname (the folder " + File("blocker/s")
+                    + " cannot be made or opened: " + notADirectory + ")" },
+                "", "a\r\nb\r\n" },
             { "in Arabic", "ar_EG.UTF-8", { "-batch", "@", "lb=lf" }, 0, {}, "", "a\nb\n" },
             { "no desktop to open the result", "C", { "-batch", "@", "openfile=1", "save-folder=" + File("o") }, 0,
-                { "not opened (no application could open it)" }, "o/s.txt", "a\r\nb\r\n" },
+                { "not opened (no display is set)" }, "o/s.txt", "a\r\nb\r\n" },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -158,7 +162,9 @@ namespace {
         WriteBytes(File("blocker"), "q");
         messages.clear();
         EXPECT_EQ(Run({ "-batch", folder + "/sub/.././/s.txt", "save-folder=" + File("blocker/s") }), 1);
-        EXPECT_EQ(messages, (TStrArray { source + ": Error - Invalid Filename (" + FileErrorText(ENOTDIR) + ")" }));
+        EXPECT_EQ(messages,
+            (TStrArray { source + ": Error - Invalid Filename (the folder " + File("blocker/s")
+                + " cannot be made or opened: " + FileErrorText(ENOTDIR) + ")" }));
     }
 
     // A folder named on the command line that is gone, or no folder, when the search looks at it again

@@ -285,7 +285,8 @@ namespace {
                     listed.push_back(list.GetItemCount());
                     TSaveSettingsContainer storage;
                     const std::string pathPattern = pattern.folder;
-                    storage.SetValFolder(pathPattern.starts_with('%') ? pathPattern : std::string(folder / pattern.folder));
+                    storage.SetValFolder(
+                        pathPattern.starts_with('%') ? pathPattern : std::string(folder / pattern.folder));
                     storage.SetValName(pattern.name);
                     storage.SetValFormat("<keep>");
                     TRewriterObj rewriter;
@@ -296,8 +297,8 @@ namespace {
                         testingFirst ? static_cast<TItemConverter&>(first) : testingItself, nullptr, false, true);
                     std::vector<std::string> outcome = snapshot(folder.path());
                     for (const TFailedItem& failed : result.Failed)
-                        outcome.push_back("failed " + std::filesystem::relative(failed.Path, folder.path()).string() + ": "
-                            + std::to_string(failed.Status) + " (" + failed.Reason + ")");
+                        outcome.push_back("failed " + std::filesystem::relative(failed.Path, folder.path()).string()
+                            + ": " + std::to_string(failed.Status) + " (" + failed.Reason + ")");
                     outcome.push_back("exit " + std::to_string(ExitCodeOfRun(result)));
                     outcomes.push_back(outcome);
                 }

@@ -266,7 +266,7 @@ namespace {
         WriteBytes(folder / "in/a.txt", "x\r\n");
         WriteBytes(folder / "file", "f");
         ASSERT_EQ(::mkdir((folder / "closed").c_str(), 0700), 0);
-        const struct
+        struct
         {
             std::string saveFolder;
             TConversionStatus status;
@@ -278,6 +278,9 @@ namespace {
             { folder / std::string(300, 'n'), convStatusInvalidFileName, std::strerror(ENAMETOOLONG), false },
             { folder / "closed/out", convStatusSavingFailed, std::strerror(EACCES), true },
         };
+        // Each names the folder it could not make or open, since a pattern forms one per file.
+        for (auto& c : cases)
+            c.reason = "the folder " + c.saveFolder + " cannot be made or opened: " + c.reason;
         const auto wrongOf = [&](const auto& c, bool batch) {
             TRun run;
             run.list.AddFileOrFolder(folder / "in/a.txt", false);

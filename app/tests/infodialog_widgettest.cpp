@@ -204,7 +204,8 @@ namespace {
         int clicked = 0;
         for (std::sregex_iterator it(markup.begin(), markup.end(), link), end; it != end; ++it, ++index) {
             // The isolate that keeps an address in its order is drawn, never opened.
-            const std::string shown = QString::fromStdString((*it)[2].str()).remove(QChar(0x2066)).remove(QChar(0x2069)).toStdString();
+            const std::string shown
+                = QString::fromStdString((*it)[2].str()).remove(QChar(0x2066)).remove(QChar(0x2069)).toStdString();
             if (index >= panel.Links().size()) {
                 ADD_FAILURE() << where << ": fewer link regions than links";
                 break;

@@ -929,7 +929,9 @@ namespace {
         EXPECT_EQ(Batch({ "-batch", file, files / "missing.txt", "save-folder=" + files / "blocker/s" }), 1);
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0], files / "missing.txt" + ": no such file or folder");
-        EXPECT_EQ(messages[1], file + ": Error - Invalid Filename (" + FileErrorText(ENOTDIR) + ")");
+        EXPECT_EQ(messages[1],
+            file + ": Error - Invalid Filename (the folder " + files / "blocker/s" + " cannot be made or opened: "
+                + FileErrorText(ENOTDIR) + ")");
         EXPECT_EQ(ReadBytes(file), "x\r\n");
     }
 
@@ -1398,9 +1400,9 @@ namespace {
         });
     }
 
-    // A folder search that finds nothing says so, with the folder and the filter it searched with;
-    // one that found files already in the list found something, and one the user cancelled says
-    // nothing.
+    // A folder search that finds nothing says so, with the folder and the filters that left its files
+    // out (the extension filter; the text test, which saw no file, is not named); one that found
+    // files already in the list found something, and one the user cancelled says nothing.
     TEST_F(Prog, AFolderSearchThatFindsNothingSaysSoWithItsFilter)
     {
         const std::string base = files.path().string();
@@ -1414,8 +1416,8 @@ namespace {
         w.lv_files->SearchFolderWithDialog();
         EXPECT_EQ(w.lv_files->GetItemCount(), 0);
         EXPECT_EQ(dialogs.Messages(),
-            TStrArray { "No file was found in \"" + ShownName(base)
-                + "\".\n\nFilter:\nExtension: " + ShownName("CSV,XML") + "\nOnly Text Files" });
+            TStrArray {
+                "No file was found in \"" + ShownName(base) + "\".\n\nFilter:\nExtension: " + ShownName("CSV,XML") });
 
         // With the filter gone the file is found; searched again it is found once more, though it is
         // in the list already.

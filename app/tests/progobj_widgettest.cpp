@@ -8,12 +8,12 @@
 #include "app/ProgramIdentity.h"
 #include "config/KVLConfig.h"
 #include "config/KVLDocINI.h"
+#include "foundation/KVLFileChooser.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/SafeFile.h"
 #include "platform/ToolkitTranslations.h"
-#include "foundation/KVLFileChooser.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
@@ -21,10 +21,10 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
-#include <QResizeEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <cerrno>
 #include <climits>
@@ -336,9 +336,9 @@ namespace {
             LanguageId language;
             bool tableChanges;
         };
-        for (const TCase& c : { TCase { kLanguageIdDE, true }, TCase { kLanguageIdDE, false },
-                 TCase { kLanguageIdAR, true }, TCase { kLanguageIdAR, false }, TCase { kLanguageIdEN, true },
-                 TCase { kLanguageIdEN, false } }) {
+        for (const TCase& c :
+            { TCase { kLanguageIdDE, true }, TCase { kLanguageIdDE, false }, TCase { kLanguageIdAR, true },
+                TCase { kLanguageIdAR, false }, TCase { kLanguageIdEN, true }, TCase { kLanguageIdEN, false } }) {
             changes.count = 0;
             program->SetProgLanguage(c.language);
             EXPECT_EQ(changes.count > 0, c.tableChanges) << c.language;

@@ -416,8 +416,9 @@ namespace {
     TEST_F(ProgressDialogs, AQuestionAboutALongNameStaysWithinItsScreen)
     {
         const std::string name = std::string(228, 'n') + "\xe2\x80\xaetxt.exe";
-        for (const TScreenshotLanguage& language :
-            { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
+        // French besides: its explanation names the button as its question shows it.
+        for (const TScreenshotLanguage& language : { kScreenshotLanguages[0], kScreenshotLanguages[1],
+                 kScreenshotLanguages[2], TScreenshotLanguage { kLanguageIdFR, "fr", Qt::LeftToRight } }) {
             SCOPED_TRACE(language.Suffix);
             SetSprLanguage(language.Language);
             QApplication::setLayoutDirection(language.Direction);
@@ -441,6 +442,8 @@ namespace {
                 auto* description = window.findChild<QLabel*>("la_question_description");
                 ASSERT_NE(description, nullptr);
                 EXPECT_TRUE(description->text().contains(QString::fromStdString(ShownName(name))));
+                auto* yes = window.findChild<QPushButton*>("bt_yes");
+                EXPECT_TRUE(description->text().contains(u'"' + yes->text().remove(u'&') + u'"')) << Text(description);
                 EXPECT_GE(description->height(), description->heightForWidth(description->width()));
                 // The target's row cuts the name at its end; its tip shows the whole path.
                 QLabel* target = Value(dialog, "targetfile");
@@ -467,9 +470,21 @@ namespace {
         SetSprLanguage(kLanguageIdDE);
         TFileProcessProgressObjSpr german(nullptr, true, 3, kLanguageIdDE);
         EXPECT_NE(german.StrQuestionDesc.find("existiert bereits im Ordner \"<Y>\""), std::string::npos);
-        SetSprLanguage(kLanguageIdAR);
-        TFileProcessProgressObjSpr arabic(nullptr, true, 3, kLanguageIdAR);
-        EXPECT_EQ(arabic.StrQuestionDesc, english.StrQuestionDesc);
+        EXPECT_NE(german.StrQuestionDesc.find("\"" + german.StrYes + "\""), std::string::npos);
+        // Each language's explanation names the button by the caption the question shows, never an
+        // English "Yes" that a French or Arabic question does not show.
+        EXPECT_NE(english.StrQuestionDesc.find("please click \"Yes\""), std::string::npos);
+        for (const LanguageId language : { kLanguageIdAR, kLanguageIdFR, kLanguageIdES, kLanguageIdRU, kLanguageIdPL,
+                 kLanguageIdZHSIMP, kLanguageIdIT, kLanguageIdJA }) {
+            SCOPED_TRACE(language);
+            SetSprLanguage(language);
+            TFileProcessProgressObjSpr other(nullptr, true, 3, language);
+            EXPECT_NE(other.StrYes, "Yes");
+            EXPECT_NE(other.StrQuestionDesc.find("\"" + other.StrYes + "\""), std::string::npos);
+            EXPECT_EQ(other.StrQuestionDesc.find("\"Yes\""), std::string::npos);
+            EXPECT_NE(other.StrQuestionDesc.find("<X>"), std::string::npos);
+            EXPECT_NE(other.StrQuestionDesc.find("<Y>"), std::string::npos);
+        }
         SetSprLanguage(kLanguageIdEN);
     }
 

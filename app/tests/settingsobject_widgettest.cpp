@@ -20,6 +20,7 @@
 #include "foundation/KVLGraphics.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
+#include "platform/FileErrors.h"
 #include "platform/ToolkitTranslations.h"
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
@@ -408,22 +409,27 @@ namespace {
         fs::create_directories(root.path() / "isfolder.rsx");
         WriteBytes(root.path() / "regular", "keep");
         WriteBytes(root.path() / "old.rsx", "[settings]\r\nautosave=1\r\n");
+        // A write the system refused says why; a name refused before any write has no reason to add.
         struct TCase
         {
             const char* name;
             int32_t mode;
             std::string fileName;
+            int error;
         };
         const TCase cases[] = {
-            { "the path is a folder", smFullPath, (root.path() / "isfolder.rsx").string() },
-            { "the parent is a regular file", smFullPath, (root.path() / "regular" / "x.rsx").string() },
-            { "a relative full path", smFullPath, "relative.rsx" },
-            { "a name with a folder", smUserFolder, "sub/x.rsx" },
+            { "the path is a folder", smFullPath, (root.path() / "isfolder.rsx").string(), EISDIR },
+            { "the parent is a regular file", smFullPath, (root.path() / "regular" / "x.rsx").string(), ENOTDIR },
+            { "a relative full path", smFullPath, "relative.rsx", 0 },
+            { "a name with a folder", smUserFolder, "sub/x.rsx", 0 },
         };
         for (const TCase& c : cases) {
             service.Requests.clear();
             EXPECT_FALSE(settings.SaveSettings(c.mode, c.fileName, true)) << c.name;
-            EXPECT_EQ(service.Messages(), (std::vector<std::string> { SprText(kSprFileCouldNotBeCreated) })) << c.name;
+            EXPECT_EQ(service.Messages(),
+                (std::vector<std::string> {
+                    SprText(kSprFileCouldNotBeCreated) + (c.error != 0 ? "\n" + FileErrorText(c.error) : "") }))
+                << c.name;
         }
         EXPECT_EQ(ReadBytes(root.path() / "regular"), "keep");
         EXPECT_FALSE(fs::exists(root.path() / "work" / "relative.rsx"));
@@ -962,8 +968,7 @@ namespace {
     public:
         explicit TToolkitTranslation(const char* code)
             : m_loaded(code != nullptr && UseToolkitTranslations(code))
-        {
-        }
+        { }
         ~TToolkitTranslation() { (void)UseToolkitTranslations(""); }
         TToolkitTranslation(const TToolkitTranslation&) = delete;
         TToolkitTranslation& operator=(const TToolkitTranslation&) = delete;
@@ -1153,8 +1158,9 @@ namespace {
             if (owner != 0) {
                 settings.DeleteSettingsClick(nullptr);
                 EXPECT_EQ(service.Messages(),
-                    (std::vector<std::string> { SprText(kSprFileCouldNotBeCreated), SprText(kSprFileCouldNotBeCreated),
-                        SprText(kSprTheDeletionWasNotSuccessfully) }));
+                    (std::vector<std::string> {
+                        SprText(kSprFileCouldNotBeCreated) + "\n" + FileErrorText(kErrorForeignLink),
+                        SprText(kSprFileCouldNotBeCreated), SprText(kSprTheDeletionWasNotSuccessfully) }));
                 EXPECT_EQ(Listing(target), (std::vector<std::string> { "Runeshift", "Runeshift/start.rsx=kept" }));
             } else {
                 EXPECT_EQ(service.Messages(),

@@ -693,9 +693,16 @@ namespace {
             SCOPED_TRACE(name);
             TFileListViewCore list;
             TStrArray told;
-            list.OnSearchFoundNothing = [&told](const std::string& path) { told.push_back(path); };
+            std::vector<uint32_t> leftOut;
+            list.OnSearchFoundNothing = [&](const std::string& path) {
+                told.push_back(path);
+                leftOut.push_back(list.SearchLeftOut());
+            };
             add(list, { empty, full, hidden });
             EXPECT_EQ(told, (TStrArray { empty, hidden }));
+            // What left files out is told with it: nothing in the empty folder, the hidden switch in
+            // the other.
+            EXPECT_EQ(leftOut, (std::vector<uint32_t> { 0, floHidden }));
             EXPECT_EQ(list.GetItemCount(), 1);
             told.clear();
             add(list, { full });

@@ -3,6 +3,7 @@
 // keys, and resets that rebuild only what changed.
 #include "config/KVLDocINI.h"
 #include "filelist/FileListViewCore.h"
+#include "platform/FileErrors.h"
 
 #include "testsupport/TestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,14 +101,26 @@ namespace {
         testing::TTempFolder folder;
         TFileListViewCore list;
         AddItem(list, "/t/a.txt");
+        // Each failure keeps its reason (ExportError) for the note that says so.
         std::filesystem::create_directories(folder / "dir");
         EXPECT_FALSE(list.ExportFileList(folder / "dir"));
+        EXPECT_EQ(list.ExportError, EISDIR) << FileErrorText(list.ExportError);
         EXPECT_TRUE(std::filesystem::is_directory(folder / "dir"));
         EXPECT_FALSE(list.ExportFileList(folder / "missing/out.filelist"));
+        EXPECT_EQ(list.ExportError, ENOENT) << FileErrorText(list.ExportError);
         EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
         ASSERT_EQ(::symlink((folder / "nowhere").c_str(), (folder / "dangling").c_str()), 0);
         EXPECT_FALSE(list.ExportFileList(folder / "dangling"));
+        EXPECT_EQ(list.ExportError, ENOENT) << FileErrorText(list.ExportError);
         EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
+        if (::geteuid() == 0) {
+            testing::WriteBytes(folder / "hers-target.filelist", "kept");
+            ASSERT_EQ(::symlink((folder / "hers-target.filelist").c_str(), (folder / "hers.filelist").c_str()), 0);
+            ASSERT_EQ(::lchown((folder / "hers.filelist").c_str(), 65534, 65534), 0);
+            EXPECT_FALSE(list.ExportFileList(folder / "hers.filelist"));
+            EXPECT_EQ(list.ExportError, kErrorForeignFileLink) << FileErrorText(list.ExportError);
+            EXPECT_EQ(testing::ReadBytes(folder / "hers-target.filelist"), "kept");
+        }
         if (::geteuid() != 0) {
             std::filesystem::create_directories(folder / "ro");
             ::chmod((folder / "ro").c_str(), 0500);

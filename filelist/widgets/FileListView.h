@@ -181,8 +181,8 @@ private:
     void ListLineSkipped(
         const std::string& listFile, int64_t lineNumber, const std::string& line, TListLineSkip why, int error);
     void ShowListLinesLeftOut();
-    // The note on folders a search found nothing in, with the filter it searched with.
-    [[nodiscard]] std::string NothingFoundMessage(const TStrArray& folders);
+    // The note on folders a search found nothing in, with what left files out of their searches.
+    [[nodiscard]] std::string NothingFoundMessage(const TStrArray& folders, uint32_t leftOut);
 
     struct TSkippedListLine
     {
@@ -220,6 +220,8 @@ private:
     uint64_t m_morePathsNotTaken = 0;
     // The folders whose search found nothing since the last note.
     TStrArray m_foldersFoundNothing;
+    // What left files out of those folders' searches (TFinderLeftOut bits), which the note names.
+    uint32_t m_foundNothingLeftOut = 0;
     bool m_pathsNotTakenQueued = false;
     uint64_t m_moreSkippedListLines = 0;
     bool m_listLinesNoteQueued = false;

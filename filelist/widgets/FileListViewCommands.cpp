@@ -478,6 +478,7 @@ void TFileListView::SearchFoundNothing(const std::string& folder)
     // Only the folders shown are kept, as for the names not taken.
     if (m_foldersFoundNothing.size() < kListLinesShown)
         m_foldersFoundNothing.push_back(folder);
+    m_foundNothingLeftOut |= SearchLeftOut();
     if (m_pathsNotTakenQueued)
         return;
     m_pathsNotTakenQueued = true;
@@ -521,9 +522,10 @@ void TFileListView::ShowPathsNotTaken()
     // What the command could not look at is named first; then a search that found nothing says so,
     // with the filter it searched with.
     const TStrArray foundNothing = std::exchange(m_foldersFoundNothing, {});
+    const uint32_t leftOut = std::exchange(m_foundNothingLeftOut, 0);
     ShowNamesNotTaken();
     if (!foundNothing.empty())
-        ShowMessageDialog(StrRes.StrNote, NothingFoundMessage(foundNothing), StrRes.StrOk);
+        ShowMessageDialog(StrRes.StrNote, NothingFoundMessage(foundNothing, leftOut), StrRes.StrOk);
 }
 
 void TFileListView::ShowNamesNotTaken()
@@ -627,7 +629,8 @@ void TFileListView::ExportFileListWithDialog()
     // A failed export must not look done: the user is told which file was not written.
     if (!ExportFileList(target, leftOut)) {
         const std::string status = StatusTexts.size() > 10 ? StatusTexts[10] : std::string();
-        ShowMessageDialog(StrRes.StrError, ShownName(target) + "\n" + status, StrRes.StrOk);
+        ShowMessageDialog(
+            StrRes.StrError, ShownName(target) + "\n" + status + " (" + FileErrorText(ExportError) + ")", StrRes.StrOk);
         return;
     }
     // Paths a list file cannot hold were left out of it; the user learns which ones.
@@ -833,21 +836,32 @@ void TFileListView::SearchFolderWithDialog()
     ShowPathsNotTaken();
 }
 
-std::string TFileListView::NothingFoundMessage(const TStrArray& folders)
+std::string TFileListView::NothingFoundMessage(const TStrArray& folders, uint32_t leftOut)
 {
     const TFileListViewStrRes& r = StrRes;
     std::string message;
     for (const std::string& folder : folders)
         message
             += (message.empty() ? "" : "\n") + FillSprPlaceholders(StrNoFileFound, { { "<F>", VisiblePath(folder) } });
+    // Only the switches and filters that left files out of the searches are named: one that left
+    // nothing out is not why nothing was found.
     const TFileExtensionFilterObj& extensions = FileExtensionFilter();
     const TFileNameFilterObj& names = FileNameFilter();
     std::string filter;
-    if (!extensions.AllowAllExtensions)
+    if ((leftOut & floSubfolder) != 0)
+        filter += "\n" + r.StrSearchSubDirs + ": " + r.StrNo;
+    if ((leftOut & floExtension) != 0)
         filter += "\n" + r.StrExtension + ": " + ShownName(extensions.GetCurrentExtensionsText(","));
-    if (!names.AllowAllNames)
+    if ((leftOut & floName) != 0) {
         filter += "\n" + r.StrName + ": " + ShownName(names.FilterStr);
-    if (AddOnlyTextFiles)
+        if (names.FilterStrMatchCase)
+            filter += "\n" + r.StrMatchCase + ": " + r.StrYes;
+        if (names.FilterStrIsRegex)
+            filter += "\n" + r.StrInterpretAsRegex + ": " + r.StrYes;
+    }
+    if ((leftOut & floHidden) != 0)
+        filter += "\n" + r.StrIncludeHiddenFilesAndFolders + ": " + r.StrNo;
+    if ((leftOut & floBinary) != 0)
         filter += "\n" + r.StrOnlyTextFiles;
     if (!filter.empty())
         message += "\n\n" + r.StrFilter + ":" + filter;

@@ -7,6 +7,7 @@
 
 #include "foundation/KVLGraphics.h"
 #include "platform/DialogService.h"
+#include "platform/FileErrors.h"
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 #include "testsupport/TypedBoxes.h"
@@ -39,6 +40,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace rs;
@@ -572,6 +574,40 @@ TEST(FileChooser, NamesAMissingFileWrittenOut)
         joined += QString(line).remove(QChar(0x2066)).remove(QChar(0x2069));
     }
     EXPECT_TRUE(joined.contains(Q(EscapeControlCharacters(longName)))) << joined.toStdString();
+}
+
+// A typed name that is another user's link is named with that reason, never as a missing file, where
+// a file is to be opened and where one is to be saved alike; the chooser stays open.
+TEST(FileChooser, NamesAnotherUsersLinkWithItsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const TNamesFolder f;
+    // Beside the chooser's folder, whose three names it waits for; typed by its full path.
+    const std::string link = f.temp / "hers.txt";
+    std::filesystem::create_symlink(f.folder + "/" + kOverride, link);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    for (const bool save : { false, true }) {
+        SCOPED_TRACE(save ? "save" : "open");
+        TRecordingService service;
+        const TScopedDialogService scoped(service);
+        TFileChooser chooser(nullptr, QStringLiteral("Choose"), Q(f.folder));
+        if (save)
+            chooser.setAcceptMode(QFileDialog::AcceptSave);
+        else
+            chooser.setFileMode(QFileDialog::ExistingFiles);
+        ASSERT_TRUE(ShowAndWaitForTheNames(chooser, f));
+        auto* fileName = Child<QLineEdit>(chooser, "fileNameEdit");
+        ASSERT_NE(fileName, nullptr);
+        fileName->setText(Q(link));
+        chooser.accept();
+        ASSERT_EQ(service.Requests.size(), 1U);
+        EXPECT_NE(service.Requests[0].Message.find(FileErrorText(kErrorForeignFileLink)), std::string::npos)
+            << service.Requests[0].Message;
+        EXPECT_EQ(service.Requests[0].Message.find("File not found"), std::string::npos);
+        EXPECT_TRUE(chooser.isVisible());
+        EXPECT_NE(chooser.result(), QDialog::Accepted);
+    }
 }
 
 // The chooser's own delete question, from its list's menu, names the file written out; answered No,

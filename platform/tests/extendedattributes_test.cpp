@@ -221,7 +221,7 @@ namespace {
     }
 
     // The attributes carried are those of the file looked at, read through a descriptor of it
-    // opened in its folder: a name given to another file since fails the write (EAGAIN), leaving
+    // opened in its folder: a name given to another file since fails the write (kErrorTargetChanged), leaving
     // that file as it is, never lending the new content its access list.
     TEST(ExtendedAttributes, AreReadFromTheFileLookedAtAndNoOtherTakingItsName)
     {
@@ -234,10 +234,50 @@ namespace {
         const TFileWriteResult refused = WriteFileAtomically(path, "new");
         SetHeldStepHookForTesting(nullptr);
         EXPECT_EQ(refused.status, TFileWriteStatus::WriteFailed);
-        EXPECT_EQ(refused.error, EAGAIN);
+        EXPECT_EQ(refused.error, kErrorTargetChanged);
         EXPECT_EQ(ReadBytes(path), "another file");
         EXPECT_EQ(Attribute(path, "user.note"), "another's");
         EXPECT_EQ(NamesIn(folder), std::vector<std::string> { "f.txt" });
+    }
+
+    // Takes the file being replaced away once the new file was made, removed or swapped for a link
+    // to a file beside it: what another program may do between the write's look and its carry.
+    bool g_linkInPlace = false;
+    void TakeTheTargetAway(THeldStep step, const std::string& path)
+    {
+        if (step != THeldStep::TemporaryMade || g_renameOver.empty())
+            return;
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        if (g_linkInPlace) {
+            ASSERT_EQ(::symlink((path + ".beside").c_str(), path.c_str()), 0);
+        }
+        g_renameOver.clear();
+    }
+
+    // A target gone, or a link in its place, when what it keeps is read is named as a target that
+    // changed, never as the system's "try again" that nothing tries again for; the link and the
+    // file it leads to stay as they are.
+    TEST(ExtendedAttributes, ATargetTakenAwayBeforeTheCarryIsNamedAsChanged)
+    {
+        for (const bool link : { false, true }) {
+            SCOPED_TRACE(link ? "a link in its place" : "removed");
+            TTempFolder folder("rs-xattr");
+            const std::string path = folder.path().string() + "/f.txt";
+            WriteBytes(path, "old");
+            WriteBytes(path + ".beside", "beside");
+            g_renameOver = path;
+            g_linkInPlace = link;
+            SetHeldStepHookForTesting(TakeTheTargetAway);
+            const TFileWriteResult refused = WriteFileAtomically(path, "new");
+            SetHeldStepHookForTesting(nullptr);
+            EXPECT_EQ(refused.status, TFileWriteStatus::WriteFailed);
+            EXPECT_EQ(refused.error, kErrorTargetChanged);
+            EXPECT_EQ(WriteFailureText(refused.Failure(), true), "the target changed while the result was written");
+            EXPECT_EQ(refused.Message(), "the file changed while the result was written");
+            EXPECT_EQ(ReadBytes(path + ".beside"), "beside");
+            struct stat there;
+            EXPECT_EQ(::lstat(path.c_str(), &there) == 0, link);
+        }
     }
 
     // The common shared folder: a default access list that new files take, and a file with an

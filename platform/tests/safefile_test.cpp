@@ -681,7 +681,7 @@ namespace {
             written = WriteFileAtomically(path("own"), "again");
         }
         EXPECT_EQ(written.status, TFileWriteStatus::CannotCreate);
-        EXPECT_EQ(written.error, ESTALE) << written.Message();
+        EXPECT_EQ(written.error, kErrorFileChanged) << written.Message();
         EXPECT_TRUE(std::filesystem::is_symlink(path("own")));
         EXPECT_EQ(read(path("victim")), "important");
         EXPECT_EQ(read(path("source")), "converted");
@@ -843,7 +843,7 @@ namespace {
     // through the user's own folder link reads, another user's link (at the name or on its way) is
     // refused with its reason and nothing behind it is read, a pipe is never opened; the change check
     // looks where the walk ended. Under an expectation of one file (TExpectedFileRead, as the
-    // window's readers set it) another file at the name is refused unread (ESTALE), by the look too.
+    // window's readers set it) another file at the name is refused unread (kErrorFileChanged), by the look too.
     TEST_F(SafeFileTest, OutsideARunAFileIsReadByTheRuleOfLinksAndOnlyAsTheFileExpected)
     {
         std::filesystem::create_directory(path("real"));
@@ -892,10 +892,10 @@ namespace {
             const TExpectedFileRead expected(path("lnk/a.txt"), expectedA);
             ClearLastFileError();
             EXPECT_EQ(ProbeFile(path("lnk/a.txt")).kind, TFileProbe::Inaccessible);
-            EXPECT_EQ(LastFileError(), ESTALE);
+            EXPECT_EQ(LastFileError(), kErrorFileChanged);
             ClearLastFileError();
             EXPECT_THROW((void)TFileReader::Open(path("lnk/a.txt")), EFileError);
-            EXPECT_EQ(LastFileError(), ESTALE);
+            EXPECT_EQ(LastFileError(), kErrorFileChanged);
         }
         // Without an expectation the file there now is read.
         EXPECT_TRUE(TFileReader::Open(path("lnk/a.txt")));
@@ -1021,7 +1021,7 @@ namespace {
     }
 
     // A read that opens where the run's walk of the source's link ended opens only the file that
-    // walk found there: another file or a link that took its name since fails the read (ESTALE),
+    // walk found there: another file or a link that took its name since fails the read (kErrorFileChanged),
     // the link is not followed, and a file gone is missing (ENOENT).
     TEST_F(SafeFileTest, AReadWhereTheWalkEndedOpensOnlyTheFileItFound)
     {
@@ -1032,8 +1032,8 @@ namespace {
             int error; // LastFileError after the open
         };
         const std::vector<TCase> cases = {
-            { "another file took its name", "file", ESTALE },
-            { "a link to another file took its name", "link", ESTALE },
+            { "another file took its name", "file", kErrorFileChanged },
+            { "a link to another file took its name", "link", kErrorFileChanged },
             { "it is gone", "gone", ENOENT },
         };
         for (const TCase& c : cases) {
@@ -1070,6 +1070,31 @@ namespace {
                 EXPECT_THROW((void)TFileReader::Open(base + "/l.txt"), EFileError);
             EXPECT_EQ(LastFileError(), c.error) << FileErrorText(LastFileError());
         }
+    }
+
+    // A source that a pipe took the place of between the run's look and the read is named as no
+    // regular file, never passed on as missing (a later look finds something there) without a
+    // reason; the pipe is not read.
+    TEST_F(SafeFileTest, ASourceSwappedForAPipeBeforeItsReadIsNoRegularFile)
+    {
+        const std::string source = path("p.txt");
+        write(source, "text");
+        struct stat id
+        {
+        };
+        ASSERT_EQ(::stat(source.c_str(), &id), 0);
+        std::filesystem::remove(source);
+        ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+        THeldFolders folders;
+        TRunFileRules rules(folders);
+        const TRunFileRulesScope scope(rules);
+        TRunFileRules::TItemExpectations expects;
+        expects.source = source;
+        expects.sourceId = TRunFileRules::TFileId { uint64_t(id.st_dev), uint64_t(id.st_ino) };
+        const TRunFileRules::TForItem item(rules, std::move(expects));
+        ClearLastFileError();
+        EXPECT_THROW((void)TFileReader::Open(source), EFileError);
+        EXPECT_EQ(LastFileError(), kErrorNoRegularFile) << FileErrorText(LastFileError());
     }
 
     // A source gone between the run's look and the read's own open is missing, and says so

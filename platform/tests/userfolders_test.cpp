@@ -370,7 +370,7 @@ namespace {
         const TUserFileRead read = ReadInUserFolders(file, 100);
         SetUserFolderCheckHookForTesting(nullptr);
         EXPECT_EQ(read.status, TUserFileReadStatus::Failed);
-        EXPECT_EQ(read.error, ESTALE);
+        EXPECT_EQ(read.error, kErrorFileChanged);
         EXPECT_EQ(read.bytes, "");
     }
 

@@ -34,7 +34,7 @@ kept
 rc=0
 x.txt
 gone" "$got"
-expect "5 message" "$d/x.txt: Error - Invalid Filename (Not a directory)" "$(printf '%s' "$err" | sed 's/^[^:]*: //')"
+expect "5 message" "$d/x.txt: Error - Invalid Filename (the folder $d/f/s cannot be made or opened: Not a directory)" "$(printf '%s' "$err" | sed 's/^[^:]*: //')"
 
 # 6. A target that is the source through a link: converted, not deleted.
 got=$(printf 'k\r\n' >$d/k.txt; ln -s $d $d/l; $r -batch $d/k.txt save-folder=$d/l delfile=1 lb=lf; od -An -c $d/k.txt)

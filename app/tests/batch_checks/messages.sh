@@ -14,9 +14,9 @@ got=$(printf 'x\r\n' >$d/m.txt; printf q >$d/mf
     for l in C de_DE.UTF-8 ar_EG.UTF-8; do
         LANG=$l $r -batch $d/m.txt save-folder=$d/mf/s 2>&1 | sed 's/^[^:]*: //'
     done)
-expect "10 messages follow the locale" "$d/m.txt: Error - Invalid Filename ($(enotdir_reason C))
-$d/m.txt: Fehler - Ungültiger Dateiname ($(enotdir_reason de_DE.UTF-8))
-$d/m.txt: خطأ - اسم ملف غير صالح ($(enotdir_reason ar_EG.UTF-8))" "$got"
+expect "10 messages follow the locale" "$d/m.txt: Error - Invalid Filename (the folder $d/mf/s cannot be made or opened: $(enotdir_reason C))
+$d/m.txt: Fehler - Ungültiger Dateiname (the folder $d/mf/s cannot be made or opened: $(enotdir_reason de_DE.UTF-8))
+$d/m.txt: خطأ - اسم ملف غير صالح (the folder $d/mf/s cannot be made or opened: $(enotdir_reason ar_EG.UTF-8))" "$got"
 
 # A word that names nothing is reported and fails the run; stdout stays silent.
 out=$($r -batch $d/missing.txt 2>/dev/null; echo rc=$?)

@@ -40,9 +40,10 @@ runeshift: od/k.txt\\x00x: no such file (line 8 of od/stray.filelist)
 runeshift: od/k.txt\\x00x: no such file (line 12 of od/stray.filelist)
 rc=1" "$got"
 
-# A folder search that finds nothing says so, with the filter it searched with, and the run goes on
-# (an empty folder is no failure): an empty folder, one of hidden files only, one whose files the
-# filters leave out; a folder where the search finds a file has nothing to say, and neither has one
+# A folder search that finds nothing says so, with the filters that left its files out, and the run
+# goes on (an empty folder is no failure): an empty folder (no filter named), one of hidden files
+# only, one whose files the extension filter leaves out (the name filter, which took every name,
+# left nothing out); a folder where the search finds a file has nothing to say, and neither has one
 # whose search named what it passed over (a link out of the folder), which is the cause.
 got=$( (mkdir -p $d/of/empty $d/of/hidden $d/of/filtered $d/of/full $d/of/linked
     printf 'h\r\n' >$d/of/hidden/.h.txt; printf 'f\r\n' >$d/of/filtered/notes.txt; printf 'u\r\n' >$d/of/full/a.csv
@@ -50,11 +51,11 @@ got=$( (mkdir -p $d/of/empty $d/of/hidden $d/of/filtered $d/of/full $d/of/linked
     $r -batch $d/of/empty $d/of/hidden $d/of/linked lb=lf; echo rc=$?
     $r -batch $d/of/filtered $d/of/full filter-ext=csv-xml 'filter-name=*' filter-hiddenfiles=1 lb=lf; echo rc=$?
     od -An -c $d/of/full/a.csv $d/of/hidden/.h.txt) 2>&1 | sed "s|$d/||g")
-expect "a folder search that finds nothing says so" "runeshift: of/empty: no file was found (filter-hiddenfiles=0)
+expect "a folder search that finds nothing says so" "runeshift: of/empty: no file was found
 runeshift: of/hidden: no file was found (filter-hiddenfiles=0)
 runeshift: of/linked/out.txt: not in the searched folder
 rc=0
-runeshift: of/filtered: no file was found (filter-ext=csv-xml filter-name=*)
+runeshift: of/filtered: no file was found (filter-ext=csv-xml)
 rc=0
    u  \n   h  \r  \n" "$got"
 
@@ -67,7 +68,7 @@ got=$( (mkdir -p $d/ob/binary $d/ob/mixed
     $r -batch $d/ob/binary $d/ob/mixed lb=lf; echo rc=$?
     $r -batch $d/ob/binary filter-onlytextfiles=0 lb=lf 2>&1 | sort; echo rc=${PIPESTATUS[0]}
     od -An -c $d/ob/mixed/t.txt $d/ob/binary/a.dat) 2>&1 | sed "s|$d/||g")
-expect "a folder of binary files alone says so" "runeshift: ob/binary: no file was found (filter-hiddenfiles=0 filter-onlytextfiles=1)
+expect "a folder of binary files alone says so" "runeshift: ob/binary: no file was found (filter-onlytextfiles=1)
 rc=0
 runeshift: ob/binary/a.dat: Error - Processing Failed (binary file)
 runeshift: ob/binary/b.dat: Error - Processing Failed (binary file)

@@ -215,23 +215,39 @@ the date markers agree" "$got"
 
 # The name filter matches the name without its extension: the whole of it with wildcards, a part of it
 # without, the whole of it as a regular expression; "*.txt" takes nothing, which the run says.
-in_readme '(`report*` takes `report-1.txt`; `*.txt` takes no file at all: the run says `docs: no file was found (filter-name=*.txt filter-hiddenfiles=0)` and ends with 0)'
+in_readme '(`report*` takes `report-1.txt`; `*.txt` takes no file at all: the run says `docs: no file was found (filter-name=*.txt)` and ends with 0)'
 in_readme 'the name filter is a regular expression, which must match the whole name without its extension'
 got=$(for filter in '*.txt' 'report*' report txt 'report-[0-9] filter-name-regex=1' 'report filter-name-regex=1'; do
         fresh_sources
         printf 't\r\n' >$d/rx/docs/txtnotes.md
-        out=$("$r" -batch $d/rx/docs search-subdirs=0 filter-name=$filter lb=lf 2>&1)
+        out=$("$r" -batch $d/rx/docs filter-name=$filter lb=lf 2>&1)
         rc=$?
         printf '%s rc=%s [%s]:' "$filter" $rc "${out//$d\/rx\//}"
         for f in $d/rx/docs/*.*; do od -An -c "$f" | grep -q '\\r' || printf ' %s' "${f##*/}"; done
         echo
     done)
-expect "the name filter's row" "*.txt rc=0 [runeshift: docs: no file was found (filter-name=*.txt filter-hiddenfiles=0)]:
+expect "the name filter's row" "*.txt rc=0 [runeshift: docs: no file was found (filter-name=*.txt)]:
 report* rc=0 []: report-1.txt
 report rc=0 []: report-1.txt
 txt rc=0 []: txtnotes.md
 report-[0-9] filter-name-regex=1 rc=0 []: report-1.txt
-report filter-name-regex=1 rc=0 [runeshift: docs: no file was found (filter-name=report filter-hiddenfiles=0)]:" "$got"
+report filter-name-regex=1 rc=0 [runeshift: docs: no file was found (filter-name=report filter-name-regex=1)]:" "$got"
+
+# The exit codes' note on a folder search that found nothing: only what left files out is named.
+in_readme '(`docs: no file was found (filter-ext=csv)`;'
+in_readme 'gets such a line too (`bin: no file was found (filter-onlytextfiles=1)`).'
+got=$( (mkdir -p $d/rx/nf/docs/sub $d/rx/nf/bin $d/rx/nf/plain/sub $d/rx/nf/hid/.den $d/rx/nf/cased
+    printf 't\r\n' >$d/rx/nf/docs/a.txt; printf 'b\0\1' >$d/rx/nf/bin/b.dat
+    printf 's\r\n' >$d/rx/nf/plain/sub/s.txt; printf 'h\r\n' >$d/rx/nf/plain/.h.txt
+    printf 's\r\n' >$d/rx/nf/hid/.den/s.txt; printf 'c\r\n' >$d/rx/nf/cased/Report.txt
+    cd $d/rx/nf && "$r" -batch docs filter-ext=csv lb=lf; "$r" -batch bin lb=lf
+    "$r" -batch plain search-subdirs=0 lb=lf; "$r" -batch hid lb=lf
+    "$r" -batch cased filter-name=report filter-name-matchcase=1 lb=lf) 2>&1 | sed "s|$d/rx/nf/||g")
+expect "a folder search names what left its files out" "runeshift: docs: no file was found (filter-ext=csv)
+runeshift: bin: no file was found (filter-onlytextfiles=1)
+runeshift: plain: no file was found (search-subdirs=0 filter-hiddenfiles=0)
+runeshift: hid: no file was found (filter-hiddenfiles=0)
+runeshift: cased: no file was found (filter-name=report filter-name-matchcase=1)" "$got"
 
 # The language section's line: the status in the language, the program's own reason in English.
 in_readme '(`LANG=de_DE.UTF-8 bash scripts/run.sh -batch /in/a.txt save-name=sub/%name%` writes `runeshift: /in/a.txt: Fehler - Ungültiger Dateiname (the name holds a "/", and only the folder pattern chooses folders)`)'

@@ -21,12 +21,12 @@ got=$(mkdir -p $d/rl; printf 'a\r\n' >$d/rl/a.txt; printf x >$d/rl/file
     for lang in C de_DE.UTF-8; do
         LOCPATH=$d/loc LANG=$lang $r -batch $d/rl/a.txt save-folder=$d/rl/file/sub lb=lf 2>&1; echo rc=$?
         LOCPATH=$d/loc LANG=$lang $r -batch $d/rl/a.txt save-name=sub/%name% lb=lf 2>&1; echo rc=$?
-    done | sed "s|$d/rl/||"; od -An -c $d/rl/a.txt)
-expect "a system's reason in the locale's language" "runeshift: a.txt: Error - Invalid Filename (Not a directory)
+    done | sed "s|$d/rl/||g"; od -An -c $d/rl/a.txt)
+expect "a system's reason in the locale's language" "runeshift: a.txt: Error - Invalid Filename (the folder file/sub cannot be made or opened: Not a directory)
 rc=1
 runeshift: a.txt: Error - Invalid Filename (the name holds a \"/\", and only the folder pattern chooses folders)
 rc=1
-runeshift: a.txt: Fehler - Ungültiger Dateiname ($want)
+runeshift: a.txt: Fehler - Ungültiger Dateiname (the folder file/sub cannot be made or opened: $want)
 rc=1
 runeshift: a.txt: Fehler - Ungültiger Dateiname (the name holds a \"/\", and only the folder pattern chooses folders)
 rc=1

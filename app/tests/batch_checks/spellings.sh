@@ -14,5 +14,5 @@ rc=0
 err=$(cd $d/sp && printf q >blk && printf '%s\n' "$d/sp/sub/../missing.txt" >m.filelist
     $r -batch ./sub/../t.txt m.filelist save-folder=$d/sp/blk/s 2>&1 >/dev/null)
 expect "one spelling in messages" "runeshift: $d/sp/missing.txt: no such file (line 1 of $d/sp/m.filelist)
-runeshift: $d/sp/t.txt: Error - Invalid Filename (Not a directory)" "$err"
+runeshift: $d/sp/t.txt: Error - Invalid Filename (the folder $d/sp/blk/s cannot be made or opened: Not a directory)" "$err"
 }

@@ -14,7 +14,7 @@ else
         PATH=$(dirname "$r"):$PATH unshare -m sh -c 'umount -l /proc && test ! -e /proc/self && cd "$0" &&
             runeshift -batch a.txt enc=utf-16le save-folder=/dev/null/x; echo rc=$?' $d/np 2>&1
         od -An -tx1 a.txt)
-    expect "batch mode without /proc" "runeshift: $d/np/a.txt: Error - Invalid Filename (Not a directory)
+    expect "batch mode without /proc" "runeshift: $d/np/a.txt: Error - Invalid Filename (the folder /dev/null/x cannot be made or opened: Not a directory)
 rc=1
  6e 0a" "$got"
     got=$(cd $d/np && unshare -m sh -c 'umount -l /proc && "$0" -batch a.txt enc=utf-16le; echo rc=$?' "$r" 2>&1; od -An -tx1 a.txt)

@@ -13,6 +13,7 @@
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
+#include "platform/FileErrors.h"
 #include "platform/MainThreadCalls.h"
 #include "platform/ShellInfo.h"
 #include "platform/Utf8.h"
@@ -650,12 +651,14 @@ namespace {
                   "\"\u2066/d/trailing.txt \u2069\"");
         EXPECT_EQ(message.find(list.StatusTexts[10]), std::string::npos);
 
-        // A list that could not be written at all still says so.
+        // A list that could not be written at all still says so, and why.
         dialogs.Requests.clear();
         dialogs.Answer.Texts = { folder.path().string() + "/missing/out.filelist" };
         list.ExportFileListWithDialog();
         ASSERT_EQ(dialogs.Requests.size(), 2U);
-        EXPECT_NE(dialogs.Requests[1].Message.find(list.StatusTexts[10]), std::string::npos);
+        EXPECT_NE(dialogs.Requests[1].Message.find(list.StatusTexts[10] + " (" + FileErrorText(ENOENT) + ")"),
+            std::string::npos)
+            << dialogs.Requests[1].Message;
     }
 
     TEST(FileListViewDialogs, AnImportThatLeftLinesOutNamesThemInOneNoteAfterTheCommand)
