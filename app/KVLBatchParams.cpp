@@ -55,9 +55,9 @@ namespace {
 
     // The encodings enc and enc-read offer, in the order the help lists them: the Unicode forms,
     // then the single-byte pages.
-    constexpr CodePageId kListedEncodings[] = { cpUTF8, cpUTF8Bom, cpUTF16LE, cpUTF16BE, cpUTF32LE, cpUTF32BE, cpUTF7,
-        cpUTF7Ansi, cpASCII, cpISO88591, cpISO88592, cpWindows1250, cpWindows1251, cpWindows1252, cpWindows1253,
-        cpWindowsAnsi };
+    constexpr CodePageId kListedEncodings[]
+        = { cpUTF8, cpUTF8Bom, cpUTF16LE, cpUTF16BE, cpUTF32LE, cpUTF32BE, cpUTF7, cpUTF7Ansi, cpASCII, cpISO88591,
+              cpISO88592, cpWindows1250, cpWindows1251, cpWindows1252, cpWindows1253, cpWindowsAnsi };
 
     struct TKeywordRule
     {

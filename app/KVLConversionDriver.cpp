@@ -131,7 +131,8 @@ std::string TRewriterItemConverter::BinaryFileReason(const std::string& source) 
     std::string keywords;
     for (const CodePageId form : forms) {
         names += (names.empty() ? "" : " or ") + CodePageToMessageName(form);
-        keywords += (keywords.empty() ? "" : " or ") + std::string("enc-read=") + AsciiLowerCase(CodePageToMessageName(form));
+        keywords += (keywords.empty() ? "" : " or ") + std::string("enc-read=")
+            + AsciiLowerCase(CodePageToMessageName(form));
     }
     return std::string(kReasonBinaryFile) + ", or text whose encoding could not be detected: it may be " + names
         + " without a byte-order mark, which " + keywords + " names";

@@ -49,7 +49,8 @@ std::string EncodingLossReason(std::string_view text, CodePageId target, std::st
         // The style's long name ends with its code points in brackets: "(U+0085)".
         const std::string_view name(style.name);
         const size_t open = name.rfind('(');
-        const std::string points = open == std::string_view::npos ? std::string() : " " + std::string(name.substr(open));
+        const std::string points
+            = open == std::string_view::npos ? std::string() : " " + std::string(name.substr(open));
         return "the line break " + std::string(style.code) + points + " cannot be written in "
             + CodePageToMessageName(target);
     }

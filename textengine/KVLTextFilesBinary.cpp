@@ -242,7 +242,8 @@ std::vector<CodePageId> UnmarkedUtf16Forms(const std::string& fileName)
                 return {};
             const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
             // A file that starts with a mark is UTF-16 that detection took for it.
-            if (first && read >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+            if (first && read >= 2
+                && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
                 return {};
             first = false;
             for (size_t i = 0; i + 1 < read; i += 2) {

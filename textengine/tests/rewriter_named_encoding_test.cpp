@@ -97,7 +97,8 @@ namespace {
                             EXPECT_TRUE(ConversionSucceeded(got.status)) << got.status << " " << got.reason;
                             const CodePageId into = write == kRewriterCodePageKeep ? read : CodePageId(write);
                             const std::string text = breakWrite == lbCRLF ? "h\xC3\xA9\r\nwo\r\n"s : kText;
-                            EXPECT_EQ(Hex(got.bytes), Hex(EncodeTextBytes(text, into == cpUTF8Bom ? cpUTF8 : into, true)));
+                            EXPECT_EQ(
+                                Hex(got.bytes), Hex(EncodeTextBytes(text, into == cpUTF8Bom ? cpUTF8 : into, true)));
                             continue;
                         }
                         EXPECT_EQ(got.status, convStatusProcessingFailed);
@@ -119,12 +120,9 @@ namespace {
             CodePageId markOf;
             CodePageId foreign;
         } cases[] = {
-            { cpUTF8, cpUTF8Bom, -1 },
-            { cpUTF8Bom, cpUTF8Bom, -1 },
-            { cpUTF16LE, cpUTF16LE, -1 },
+            { cpUTF8, cpUTF8Bom, -1 }, { cpUTF8Bom, cpUTF8Bom, -1 }, { cpUTF16LE, cpUTF16LE, -1 },
             { cpUTF16LE, cpUTF32LE, cpUTF32LE }, // FF FE 00 00
-            { cpUTF32LE, cpUTF16LE, cpUTF16LE },
-            { cpUTF16BE, cpUTF16LE, cpUTF16LE },
+            { cpUTF32LE, cpUTF16LE, cpUTF16LE }, { cpUTF16BE, cpUTF16LE, cpUTF16LE },
             { cpWindows1252, cpUTF8Bom, cpUTF8Bom },
             { cpUTF8, cpUTF7, -1 }, // UTF-7's mark is ASCII text in any other reading
             { cpUTF8, cpGB18030, -1 }, // a mark of an encoding only recognised, whose bytes pass through
@@ -148,8 +146,16 @@ namespace {
             TSettings settings;
             std::string expected;
         } cases[] = {
-            { "a\x85" "b\n", { cpUTF8, kRewriterCodePageKeep, kRewriterLineBreakKeep }, "a\x85" "b\n" },
-            { "a\x85" "b\n", { cpUTF8, cpUTF8, lbCRLF }, "a\x85" "b\r\n" },
+            { "a\x85"
+              "b\n",
+                { cpUTF8, kRewriterCodePageKeep, kRewriterLineBreakKeep },
+                "a\x85"
+                "b\n" },
+            { "a\x85"
+              "b\n",
+                { cpUTF8, cpUTF8, lbCRLF },
+                "a\x85"
+                "b\r\n" },
             { "\xEF\xBB\xBFx\xFF\ny\n", { cpUTF8, kRewriterCodePageKeep, lbCRLF }, "\xEF\xBB\xBFx\xFF\r\ny\r\n" },
             { "x\n\xE2\x82", { cpUTF8, kRewriterCodePageKeep, lbCRLF }, "x\r\n\xE2\x82" },
         };
@@ -192,8 +198,8 @@ namespace {
             EXPECT_EQ(got.bytes, c.source);
         }
         // Written as US-ASCII, a text whose first character out of reach comes before the break.
-        const TOutcome got = ConvertInPlace(
-            "\xC3\xA9\r\n", { kRewriterCodePageAuto, uint32_t(cpASCII), uint32_t(lbNEL) });
+        const TOutcome got
+            = ConvertInPlace("\xC3\xA9\r\n", { kRewriterCodePageAuto, uint32_t(cpASCII), uint32_t(lbNEL) });
         EXPECT_EQ(got.reason, general);
     }
 
