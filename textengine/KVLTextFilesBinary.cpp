@@ -189,6 +189,7 @@ namespace {
         bool plain = true; // every unit so far is one of plain text
         char16_t high = 0; // a first surrogate that waits for its second
         uint64_t ascii = 0; // the characters below U+0080
+        bool separated = false; // a space or a line break was read
 
         void Take(unsigned char first, unsigned char second)
         {
@@ -212,6 +213,12 @@ namespace {
             }
             if (unit < 0x80)
                 ++ascii;
+            // Tab, the line breaks, and the spaces (U+0020, U+00A0, U+1680, U+2000 to U+200A, U+202F,
+            // U+205F, U+3000).
+            const bool separator = (unit >= 0x09 && unit <= 0x0D) || unit == 0x20 || unit == 0x85 || unit == 0xA0
+                || unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029
+                || unit == 0x202F || unit == 0x205F || unit == 0x3000;
+            separated = separated || separator;
             const bool control
                 = (unit < 0x20 && (unit < 0x09 || unit > 0x0D)) || (unit >= 0x7F && unit <= 0x9F && unit != 0x85);
             const bool lowAlone = unit >= 0xDC00 && unit <= 0xDFFF;
@@ -220,7 +227,7 @@ namespace {
             plain = !control && !lowAlone && !privateUse && !nonCharacter;
         }
 
-        [[nodiscard]] bool Counts() const { return plain && high == 0; }
+        [[nodiscard]] bool Counts() const { return plain && high == 0 && separated; }
     };
 
 } // namespace

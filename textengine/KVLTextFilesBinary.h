@@ -43,7 +43,9 @@ inline constexpr size_t kBinaryTestChunkSize = size_t(1) << 18;
 // script does not have. A form counts where the file has an even number of bytes, at least two, no
 // mark, every surrogate in a pair, and only characters that text holds: no control character but
 // tab, line feed, vertical tab, form feed, carriage return and NEL (so no U+0000), no noncharacter
-// and no private use character (where CJK text read in the wrong byte order lands). Where both
+// and no private use character (where CJK text read in the wrong byte order lands), and at least one
+// space or line break, as text of more than a word holds (a few bytes of binary content may read as
+// two letters, which says nothing). Where both
 // forms count, the one with more characters below U+0080 comes first; with as many, both are given,
 // little endian first. Empty for a file that cannot be read. Reading stops once neither form counts.
 [[nodiscard]] std::vector<CodePageId> UnmarkedUtf16Forms(const std::string& fileName);
