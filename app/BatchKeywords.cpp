@@ -22,10 +22,14 @@ namespace rs {
 
 namespace {
 
+    // The keep marker is a word of the keywords' table, taken in any letter case as the table's
+    // other words are; a folder, name or extension is taken as typed.
+    bool IsKeepWord(const std::string& trimmed) { return AsciiLowerCase(trimmed) == "keep"; }
+
     std::string KeepWord(const std::string& value)
     {
         const std::string trimmed = TrimControlAndSpace(value);
-        return trimmed.empty() || trimmed == "keep" ? std::string("<keep>") : trimmed;
+        return trimmed.empty() || IsKeepWord(trimmed) ? std::string("<keep>") : trimmed;
     }
 
     // The switches and filters that left files out of the last folder search, in the keywords that
@@ -129,7 +133,7 @@ void ProcessBatchKeywords(
     // file arguments are; a pattern with placeholders or the keep marker stays as it is.
     if (sorted.WasGiven("save-folder")) {
         const std::string folder = TrimControlAndSpace(value("save-folder"));
-        if (!folder.empty() && folder != "keep" && !folder.starts_with('/') && !folder.starts_with('%')
+        if (!folder.empty() && !IsKeepWord(folder) && !folder.starts_with('/') && !folder.starts_with('%')
             && !folder.starts_with('<'))
             sorted.KeyValues.SetValue("save-folder", AbsoluteCommandLinePath(folder));
     }

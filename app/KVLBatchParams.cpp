@@ -43,34 +43,53 @@ namespace {
         return std::find(styles.begin(), styles.end(), int32_t(id)) != styles.end();
     }
 
+    // The word of a value that is one of the table's words: those are taken in any letter case, as
+    // the encoding and line-break names are.
+    std::string ValueWord(const std::string& value) { return AsciiLowerCase(TrimControlAndSpace(value)); }
+
+    bool IsBomWord(const std::string& value)
+    {
+        const std::string word = ValueWord(value);
+        return word == "keep" || word == "yes" || word == "no" || word == "0" || word == "1";
+    }
+
+    // The encodings enc and enc-read offer, in the order the help lists them: the Unicode forms,
+    // then the single-byte pages.
+    constexpr CodePageId kListedEncodings[]
+        = { cpUTF8, cpUTF8Bom, cpUTF16LE, cpUTF16BE, cpUTF32LE, cpUTF32BE, cpUTF7, cpUTF7Ansi, cpASCII, cpISO88591,
+              cpISO88592, cpWindows1250, cpWindows1251, cpWindows1252, cpWindows1253, cpWindowsAnsi };
+
     struct TKeywordRule
     {
         const char* key;
         bool (*accepts)(const std::string& value);
-        const char* words;
+        std::string words;
     };
 
-    const TKeywordRule kKeywordRules[] = {
-        { "enc", [](const std::string& v) { return NameToCodePage(v) == cpKeep || IsSelectableCodePageName(v); },
-            "keep, or an encoding name such as utf-8, utf-8bom, utf-16le, utf-16be, utf-32le, utf-32be, utf-7, "
-            "ascii, iso-8859-1, iso-8859-2, windows-1250, windows-1251, windows-1252, windows-1253, winansi" },
-        { "enc-read", [](const std::string& v) { return NameToCodePage(v) == cpAuto || IsSelectableCodePageName(v); },
-            "auto, or an encoding name such as utf-8, utf-16le, utf-16be, windows-1252, iso-8859-1" },
-        { "lb",
-            [](const std::string& v) {
-                const LineBreakId id = NameToLineBreak(v);
-                return id == lbKeep || id == lbSystem || IsLineBreakStyleName(v);
-            },
-            "keep, system, crlf, lf, cr, nl, nel, ff, ls, ps, vt" },
-        { "lb-read",
-            [](const std::string& v) {
-                const LineBreakId id = NameToLineBreak(v);
-                return id == lbAuto || id == lbSystem || IsLineBreakStyleName(v);
-            },
-            "auto, autodetect, system, crlf, lf, cr, nl, nel, ff, ls, ps, vt" },
-        { "bom", [](const std::string& v) { return v == "keep" || v == "yes" || v == "no" || v == "0" || v == "1"; },
-            "keep, yes, no, 0, 1" },
-    };
+    const std::vector<TKeywordRule>& KeywordRules()
+    {
+        static const std::vector<TKeywordRule> rules {
+            { "enc", [](const std::string& v) { return NameToCodePage(v) == cpKeep || IsSelectableCodePageName(v); },
+                "keep, or " + BatchEncodingNamesText() },
+            { "enc-read",
+                [](const std::string& v) { return NameToCodePage(v) == cpAuto || IsSelectableCodePageName(v); },
+                "auto or autodetect, or " + BatchEncodingNamesText() },
+            { "lb",
+                [](const std::string& v) {
+                    const LineBreakId id = NameToLineBreak(v);
+                    return id == lbKeep || id == lbSystem || IsLineBreakStyleName(v);
+                },
+                "keep, system, crlf, lf, cr, nl, nel, ff, ls, ps, vt (in any letter case)" },
+            { "lb-read",
+                [](const std::string& v) {
+                    const LineBreakId id = NameToLineBreak(v);
+                    return id == lbAuto || id == lbSystem || IsLineBreakStyleName(v);
+                },
+                "auto, autodetect, system, crlf, lf, cr, nl, nel, ff, ls, ps, vt (in any letter case)" },
+            { "bom", IsBomWord, "keep, yes, no, 0, 1 (in any letter case)" },
+        };
+        return rules;
+    }
 
 } // namespace
 
@@ -170,7 +189,7 @@ void SortParameters(const TStrArray& params, const std::string& settingsExt, con
 TStrArray CheckBatchKeywords(const TSortedParameters& sorted)
 {
     TStrArray errors;
-    for (const TKeywordRule& rule : kKeywordRules) {
+    for (const TKeywordRule& rule : KeywordRules()) {
         if (!sorted.WasGiven(rule.key))
             continue;
         const std::string value = sorted.KeyValues.GetValue(rule.key, "");
@@ -215,7 +234,8 @@ TStrArray CheckBatchWords(const TSortedParameters& sorted, const TKeyValueArrayO
                 + "\"; accepted: -batch, -cl, -hide, -tray, -wait750, and the keywords " + knownText
                 + "; a named file whose extension is ." + std::string(kListFileExt)
                 + " (in any case) is a list file: each of its lines names a file by its full path, and the list "
-                  "itself is not converted");
+                  "itself is not converted; enc and enc-read take "
+                + BatchEncodingNamesText());
     }
     for (const std::string& key : sorted.GivenKeys) {
         const std::string value = sorted.KeyValues.GetValue(key, "");
@@ -230,11 +250,32 @@ TStrArray CheckBatchWords(const TSortedParameters& sorted, const TKeyValueArrayO
 
 std::string BatchBomWord(const std::string& value)
 {
-    if (value == "0")
+    const std::string word = ValueWord(value);
+    if (word == "0")
         return "no";
-    if (value == "1")
+    if (word == "1")
         return "yes";
-    return value;
+    return IsBomWord(word) ? word : value;
+}
+
+const std::vector<CodePageId>& BatchEncodings()
+{
+    static const std::vector<CodePageId> encodings(std::begin(kListedEncodings), std::end(kListedEncodings));
+    return encodings;
+}
+
+std::string BatchEncodingNamesText()
+{
+    std::string text = "an encoding name (in any letter case; blanks, -, _, ( and ) do not count): ";
+    bool first = true;
+    for (const CodePageId id : kListedEncodings) {
+        text += first ? "" : "; ";
+        first = false;
+        const TStrArray names = CodePageNameList(id);
+        for (size_t i = 0; i < names.size(); ++i)
+            text += (i == 0 ? "" : ", ") + names[i];
+    }
+    return text;
 }
 
 } // namespace rs

@@ -8,11 +8,13 @@
 #include "foundation/KVLArrayObjects.h"
 #include "foundation/KVLBasic.h"
 #include "platform/FileSearch.h"
+#include "platform/TextIds.h"
 
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rs {
 
@@ -78,7 +80,14 @@ inline constexpr std::string_view kListFileExt = "filelist";
 // what makes a named file a list file.
 [[nodiscard]] TStrArray CheckBatchWords(const TSortedParameters& sorted, const TKeyValueArrayObj& keywords);
 
-// The word handed to the byte-order-mark control: "0" stands for "no" and "1" for "yes".
+// The word handed to the byte-order-mark control, in lower case: "0" stands for "no" and "1" for
+// "yes". The words of a keyword's table of values are taken in any letter case.
 [[nodiscard]] std::string BatchBomWord(const std::string& value);
+
+// The encodings enc and enc-read take, in the order the help lists them, and the text that names
+// each with every name it is taken by (CodePageNameList), as the line of an unknown value or switch
+// and the README's "Encoding names" give them.
+[[nodiscard]] const std::vector<CodePageId>& BatchEncodings();
+[[nodiscard]] std::string BatchEncodingNamesText();
 
 } // namespace rs

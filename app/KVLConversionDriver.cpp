@@ -116,6 +116,28 @@ TConversionStatus TRewriterItemConverter::Noted(TConversionStatus status, bool o
     return status;
 }
 
+std::string TItemConverter::BinaryFileReason(const std::string&) const { return kReasonBinaryFile; }
+
+// A file that detection reads as binary may be UTF-16 text without a byte-order mark, which it
+// takes only where the zero bytes of Latin text show it: such a file is said to be one, with the
+// read encoding that converts it. Only a form other than the one named is offered.
+std::string TRewriterItemConverter::BinaryFileReason(const std::string& source) const
+{
+    std::vector<CodePageId> forms = UnmarkedUtf16Forms(source);
+    std::erase(forms, static_cast<CodePageId>(m_rewriter.CodePageRead));
+    if (forms.empty())
+        return kReasonBinaryFile;
+    std::string names;
+    std::string keywords;
+    for (const CodePageId form : forms) {
+        names += (names.empty() ? "" : " or ") + CodePageToMessageName(form);
+        keywords += (keywords.empty() ? "" : " or ") + std::string("enc-read=")
+            + AsciiLowerCase(CodePageToMessageName(form));
+    }
+    return std::string(kReasonBinaryFile) + ", or text whose encoding could not be detected: it may be " + names
+        + " without a byte-order mark, which " + keywords + " names";
+}
+
 TConversionStatus TItemConverter::ConvertInGroup(
     const std::string& source, const std::string& target, TFileWriteGroup&, uint64_t)
 {
@@ -1020,6 +1042,9 @@ namespace {
                 LeaveOut(item);
                 return;
             }
+            // A binary source that is failed, not left out, is said to be what it may be instead.
+            if (result.reason == kReasonBinaryFile && HoldSourceWay(PathOf(item)) == 0)
+                result.reason = m_converter.BinaryFileReason(PathOf(item));
             if (!result.inGroup) {
                 Finish(item, target, result.status, result.reason, std::nullopt, outcome.declined);
                 return;

@@ -50,6 +50,9 @@ public:
     // failure, and nothing written. The run then needs no read of its own to test the file; it tests
     // it first for any other converter.
     [[nodiscard]] virtual bool TestsBinaryContent() const { return false; }
+    // The reason given for a source refused as binary: kReasonBinaryFile, with a hint where the file
+    // may be text in an encoding that the user can name.
+    [[nodiscard]] virtual std::string BinaryFileReason(const std::string& source) const;
     // Set by the run before each file: whether a source with binary content must be refused.
     bool RefuseBinary = false;
 };
@@ -70,6 +73,7 @@ public:
         const std::string& source, const std::string& target, TFileWriteGroup& group, uint64_t tag) override;
     [[nodiscard]] std::string FailureReason() const override { return m_reason; }
     [[nodiscard]] bool TestsBinaryContent() const override { return true; }
+    [[nodiscard]] std::string BinaryFileReason(const std::string& source) const override;
 
 private:
     // Keeps the reason of status; ofTarget: the target is another file than the source, so that

@@ -76,8 +76,13 @@ inline constexpr const char* kReasonUndecodable = "the file cannot be decoded wi
 // Why encoding the text for the target lost part of it. Every target encoding the writer has takes
 // its characters from valid UTF-8; a text that is none holds bytes of a source read as UTF-8 that is
 // no UTF-8, which no target can be given without a guess: that file cannot be decoded without loss.
-// Only a valid text has a character that the target cannot hold.
-[[nodiscard]] const char* EncodingLossReason(std::string_view text);
+// Only a valid text has a character that the target cannot hold; where the first such character is
+// the line break written (lineBreak, its characters in UTF-8: NEL, LS or PS for a single-byte page),
+// the reason names that break and the target encoding, since the break is the user's own choice.
+[[nodiscard]] std::string EncodingLossReason(std::string_view text, CodePageId target, std::string_view lineBreak);
+// Why a file read in the encoding named is refused where it starts with the byte-order mark of
+// another form (see ForeignByteOrderMark): the mark says which.
+[[nodiscard]] std::string ForeignMarkReason(CodePageId mark, CodePageId named);
 // DetectedCodePage before any load: a number that names no encoding.
 inline constexpr CodePageId kNoDetectedCodePage = 4;
 

@@ -27,9 +27,40 @@
 
 namespace rs {
 
-const char* EncodingLossReason(std::string_view text)
+std::string EncodingLossReason(std::string_view text, CodePageId target, std::string_view lineBreak)
 {
-    return IsValidUTF8(text) ? kReasonUnmappable : kReasonUndecodable;
+    if (!IsValidUTF8(text))
+        return kReasonUndecodable;
+    // The break is to blame only where it is the first character lost: all of the text before its
+    // first occurrence is written whole.
+    const size_t first = lineBreak.empty() ? std::string_view::npos : text.find(lineBreak);
+    if (first == std::string_view::npos)
+        return kReasonUnmappable;
+    uint64_t lost = 0;
+    (void)EncodeTextContent(lineBreak, target, false, &lost);
+    if (lost == 0)
+        return kReasonUnmappable;
+    (void)EncodeTextContent(text.substr(0, first), target, false, &lost);
+    if (lost > 0)
+        return kReasonUnmappable;
+    for (const TLineBreakStyle& style : kLineBreakStyles) {
+        if (style.chars != lineBreak)
+            continue;
+        // The style's long name ends with its code points in brackets: "(U+0085)".
+        const std::string_view name(style.name);
+        const size_t open = name.rfind('(');
+        const std::string points
+            = open == std::string_view::npos ? std::string() : " " + std::string(name.substr(open));
+        return "the line break " + std::string(style.code) + points + " cannot be written in "
+            + CodePageToMessageName(target);
+    }
+    return kReasonUnmappable;
+}
+
+std::string ForeignMarkReason(CodePageId mark, CodePageId named)
+{
+    return "the file starts with the byte-order mark of " + CodePageToMessageName(mark)
+        + ", not of the encoding named (" + CodePageToMessageName(named) + ")";
 }
 
 namespace {
@@ -187,6 +218,16 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
         writeBom = DetectedBOM;
     const bool encodingChanged = CodePageWrite != kRewriterCodePageKeep || CodePageWriteBOM != kBomOptionKeep;
 
+    // A file read in the encoding the user named that starts with the byte-order mark of another
+    // form is in that other form: its mark would be written as text, or another mark put in front
+    // of its bytes, and a line break written inside its units. It stays as it is.
+    if (CodePageRead != kRewriterCodePageAuto && DetectedBOM) {
+        if (const CodePageId mark = ForeignByteOrderMark(m_decodedWith, DetectedCodePage); mark >= 0) {
+            FailureReason = ForeignMarkReason(mark, m_decodedWith);
+            return convStatusProcessingFailed;
+        }
+    }
+
     // A text that lost part of the file on reading (a unit read as "?", bytes dropped after the last
     // whole unit) would carry that loss into the target, and in place the original would be gone.
     if (m_decodeLost > 0) {
@@ -220,7 +261,7 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
         uint64_t lost = 0;
         encoded = EncodeTextContent(Text, writeCodePage, writeBom, &lost);
         if (lost > 0) {
-            FailureReason = EncodingLossReason(Text);
+            FailureReason = EncodingLossReason(Text, writeCodePage, GetLineBreakCharsWrite());
             return convStatusProcessingFailed;
         }
     }
@@ -247,7 +288,7 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
                 uint64_t lost = 0;
                 (void)EncodeTextContent(piece.second, writeCodePage, writeBom, &lost);
                 if (lost > 0) {
-                    FailureReason = EncodingLossReason(piece.second);
+                    FailureReason = EncodingLossReason(piece.second, writeCodePage, GetLineBreakCharsWrite());
                     return convStatusProcessingFailed;
                 }
             }

@@ -521,6 +521,8 @@ namespace {
         CodePageId writeCodePage = cpUTF8;
         bool writeBom = false;
         std::string_view signature;
+        // The form of a byte-order mark that is not the named read encoding's (see SaveToFile), or -1.
+        CodePageId foreignMark = -1;
         bool refused = false;
     };
 
@@ -693,9 +695,11 @@ private:
             made.writeBom = made.bom;
         const bool keptAsRead = r.CodePageWrite == kRewriterCodePageKeep && IsSignatureOnlyEncoding(made.writeCodePage)
             && made.writeCodePage == made.decodeWith && !made.textChanged;
+        if (!m_detecting && made.bom)
+            made.foreignMark = ForeignByteOrderMark(made.decodeWith, made.detected);
         made.refused
             = (IsSignatureOnlyEncoding(made.decodeWith) && (made.writeCodePage != made.decodeWith || made.textChanged))
-            || (!IsWritableCodePage(made.writeCodePage) && !keptAsRead);
+            || (!IsWritableCodePage(made.writeCodePage) && !keptAsRead) || made.foreignMark >= 0;
         const bool utf8Target = made.writeCodePage == cpUTF8 || made.writeCodePage == cpUTF8Bom;
         made.signature = utf8Target ? (made.writeBom ? kBomUTF8 : std::string_view())
                                     : EncodeTextContent({}, made.writeCodePage, made.writeBom).signature;
@@ -784,6 +788,11 @@ private:
             return convStatusLoadingFailed; // the file grew or shrank while it was read
         }
         m_plan = Plan(m_scanner.Result(true));
+        // A mark of another form than the named encoding's is the first thing SaveToFile refuses.
+        if (m_plan.foreignMark >= 0) {
+            m_r.FailureReason = ForeignMarkReason(m_plan.foreignMark, m_plan.decodeWith);
+            return Noted(convStatusProcessingFailed);
+        }
         // Without the whole file decoded yet, a loss is found while writing.
         m_r.m_decodeLost = complete && m_breaksFirst ? decoder.Lost() : 0;
         if (m_r.m_decodeLost > 0) {
@@ -885,7 +894,7 @@ private:
                 encoded = EncodeBodyInto(room, text, m_plan.writeCodePage, &lost);
             }
             if (lost > 0) {
-                m_r.FailureReason = EncodingLossReason(text);
+                m_r.FailureReason = EncodingLossReason(text, m_plan.writeCodePage, m_plan.to);
                 return convStatusProcessingFailed;
             }
             putOk = m_sink->Put(encoded);

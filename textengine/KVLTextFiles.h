@@ -24,9 +24,24 @@ class TFileReader;
 [[nodiscard]] std::string CodePageToName(CodePageId id, bool longName);
 [[nodiscard]] std::string CodePageToIsoName(CodePageId id);
 [[nodiscard]] std::string CodePageToIsoNameWithBom(CodePageId id, bool bom);
-// cpUTF8 for a text that is no known name.
+// cpUTF8 for a text that is no known name. Names compare in any letter case and without blanks,
+// '-', '_', '(' and ')' ("UTF_8", "utf8" and "Utf-8" are one name).
 [[nodiscard]] CodePageId NameToCodePage(std::string_view text);
+// Every name NameToCodePage takes for id, its usual name first, each as it reads best ("us-ascii").
+[[nodiscard]] TStrArray CodePageNameList(CodePageId id);
 void GetSelectableCodePages(TIntArray& list);
+// The name an encoding goes by in the program's messages: its registered name (UTF-16LE, UTF-8,
+// ISO-8859-1, US-ASCII, windows-1252), the system's ANSI code page by the page it stands for.
+[[nodiscard]] std::string CodePageToMessageName(CodePageId id);
+// Where a file read in the encoding named starts with the byte-order mark of another Unicode form,
+// the form of that mark; -1 where the mark fits the encoding named, or is none of UTF-8, UTF-16 and
+// UTF-32. markOf is the id detection gives the file by its mark, which takes the longest mark that
+// matches: the UTF-32LE mark FF FE 00 00 begins with the UTF-16LE one, so a UTF-16LE file that
+// starts with its mark and then U+0000 counts as UTF-32LE, as detection and the file list show it.
+// Such a file is rare; one that is UTF-32LE and is read as UTF-16LE would come out as text full of
+// zeros. An encoding without a mark of its own (a single-byte page, UTF-7) fits none of these marks:
+// the mark would become the first characters of its text.
+[[nodiscard]] CodePageId ForeignByteOrderMark(CodePageId named, CodePageId markOf);
 
 // A line-break style: its characters in UTF-8, its short code and its long name.
 struct TLineBreakStyle

@@ -180,6 +180,99 @@ bool ReadsAsCleanText(const std::string& fileName, uint32_t id, size_t chunkSize
     }
 }
 
+namespace {
+
+    // One byte order's reading of a file as UTF-16 text, unit by unit.
+    struct TUtf16TextReading
+    {
+        bool bigEndian = false;
+        bool plain = true; // every unit so far is one of plain text
+        char16_t high = 0; // a first surrogate that waits for its second
+        uint64_t ascii = 0; // the characters below U+0080
+        bool separated = false; // a space or a line break was read
+
+        void Take(unsigned char first, unsigned char second)
+        {
+            if (!plain)
+                return;
+            const auto unit = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+            if (high != 0) {
+                if (unit < 0xDC00 || unit > 0xDFFF) {
+                    plain = false;
+                    return;
+                }
+                const uint32_t point = 0x10000 + ((uint32_t(high) - 0xD800) << 10) + (uint32_t(unit) - 0xDC00);
+                high = 0;
+                // The noncharacters at the end of every plane, and the private use planes.
+                plain = (point & 0xFFFE) != 0xFFFE && point < 0xF0000;
+                return;
+            }
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                high = unit;
+                return;
+            }
+            if (unit < 0x80)
+                ++ascii;
+            // Tab, the line breaks, and the spaces (U+0020, U+00A0, U+1680, U+2000 to U+200A, U+202F,
+            // U+205F, U+3000).
+            const bool separator = (unit >= 0x09 && unit <= 0x0D) || unit == 0x20 || unit == 0x85 || unit == 0xA0
+                || unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029
+                || unit == 0x202F || unit == 0x205F || unit == 0x3000;
+            separated = separated || separator;
+            const bool control
+                = (unit < 0x20 && (unit < 0x09 || unit > 0x0D)) || (unit >= 0x7F && unit <= 0x9F && unit != 0x85);
+            const bool lowAlone = unit >= 0xDC00 && unit <= 0xDFFF;
+            const bool privateUse = unit >= 0xE000 && unit <= 0xF8FF;
+            const bool nonCharacter = (unit >= 0xFDD0 && unit <= 0xFDEF) || unit >= 0xFFFE;
+            plain = !control && !lowAlone && !privateUse && !nonCharacter;
+        }
+
+        [[nodiscard]] bool Counts() const { return plain && high == 0 && separated; }
+    };
+
+} // namespace
+
+std::vector<CodePageId> UnmarkedUtf16Forms(const std::string& fileName)
+{
+    try {
+        std::optional<TFileReader> file = TFileReader::Open(fileName);
+        if (!file || file->Size() < 2 || file->Size() % 2 != 0)
+            return {};
+        TUtf16TextReading little;
+        TUtf16TextReading big { true };
+        std::vector<char> buffer(kBinaryTestChunkSize);
+        bool first = true;
+        for (;;) {
+            // The chunk size is even, so every chunk but a short last one holds whole units.
+            const size_t read = file->Read(buffer.data(), buffer.size());
+            if (read % 2 != 0)
+                return {};
+            const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+            // A file that starts with a mark is UTF-16 that detection took for it.
+            if (first && read >= 2
+                && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+                return {};
+            first = false;
+            for (size_t i = 0; i + 1 < read; i += 2) {
+                little.Take(bytes[i], bytes[i + 1]);
+                big.Take(bytes[i], bytes[i + 1]);
+            }
+            if (!little.plain && !big.plain)
+                return {};
+            if (read < buffer.size())
+                break;
+        }
+        std::vector<CodePageId> forms;
+        if (little.Counts() && (!big.Counts() || little.ascii >= big.ascii))
+            forms.push_back(cpUTF16LE);
+        if (big.Counts() && (!little.Counts() || big.ascii >= little.ascii))
+            forms.push_back(cpUTF16BE);
+        return forms;
+    } catch (const EFileError&) {
+        return {};
+    }
+}
+
 bool IsBinaryFileBounded(const std::string& fileName, size_t chunkSize)
 {
     chunkSize = std::max<size_t>(chunkSize, 16);

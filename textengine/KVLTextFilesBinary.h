@@ -4,9 +4,12 @@
 // stopping at the first refused character, so a file of many gigabytes is never held in memory.
 #pragma once
 
+#include "platform/TextIds.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace rs {
 
@@ -33,5 +36,18 @@ inline constexpr size_t kBinaryTestChunkSize = size_t(1) << 18;
 // bytes, at least 16. A file that cannot be opened or read throws rs::EFileError; a missing one is
 // the empty text.
 [[nodiscard]] bool ReadsAsCleanText(const std::string& fileName, uint32_t id, size_t chunkSize = kBinaryTestChunkSize);
+
+// The UTF-16 forms (cpUTF16LE, cpUTF16BE) in which the file reads as plain text, the likelier first:
+// for a file refused as binary, whose encoding the user may then name. Detection takes UTF-16
+// without a byte-order mark only where its zero bytes show it, which text mostly outside Latin
+// script does not have. A form counts where the file has an even number of bytes, at least two, no
+// mark, every surrogate in a pair, and only characters that text holds: no control character but
+// tab, line feed, vertical tab, form feed, carriage return and NEL (so no U+0000), no noncharacter
+// and no private use character (where CJK text read in the wrong byte order lands), and at least one
+// space or line break, as text of more than a word holds (a few bytes of binary content may read as
+// two letters, which says nothing). Where both
+// forms count, the one with more characters below U+0080 comes first; with as many, both are given,
+// little endian first. Empty for a file that cannot be read. Reading stops once neither form counts.
+[[nodiscard]] std::vector<CodePageId> UnmarkedUtf16Forms(const std::string& fileName);
 
 } // namespace rs

@@ -4,6 +4,7 @@
 #include "textengine/KVLTextFiles.h"
 
 #include "platform/Ascii.h"
+#include "platform/SingleByteCodePages.h"
 #include "textengine/KVLTextFilesInternal.h"
 
 #include <algorithm>
@@ -28,57 +29,68 @@ namespace {
         CodePageId id;
     };
 
-    // Names after trimming, upper-casing and removing blanks, '-', '_', '(' and ')'.
+    // Every name of an encoding that NameToCodePage takes, each encoding's usual name first. Names
+    // compare in any letter case and without blanks, '-', '_', '(' and ')' (see NameKey), so each is
+    // written here as it reads best; the long names are those the choosers show.
     constexpr TCodePageKeyword kCodePageKeywords[] = {
-        { "USASCII", cpASCII },
-        { "ASCII7BIT", cpASCII },
-        { "ASCII", cpASCII },
-        { "WINDOWSCODEPAGEANSI", cpWindowsAnsi },
-        { "WINDOWSCODEPAGE", cpWindowsAnsi },
-        { "WINDOWSANSI", cpWindowsAnsi },
-        { "WINCODEPAGEANSI", cpWindowsAnsi },
-        { "WINCODEPAGE", cpWindowsAnsi },
-        { "WINANSI", cpWindowsAnsi },
-        { "AUTODETECT", cpAuto },
-        { "AUTO", cpAuto },
-        { "KEEP", cpKeep },
-        { "BINARY", cpBinary },
-        { "UTF1", cpUTF1 },
-        { "SCSU", cpSCSU },
-        { "BOCU1", cpBOCU1 },
-        { "UTFEBCDIC", cpUTFEBCDIC },
-        { "UTF16LITTLEENDIAN", cpUTF16LE },
-        { "UTF16LE", cpUTF16LE },
-        { "UTF16BIGENDIAN", cpUTF16BE },
-        { "UTF16BE", cpUTF16BE },
-        { "WINDOWS1250CENTRALEUROPEAN", cpWindows1250 },
-        { "WINDOWS1250", cpWindows1250 },
-        { "WIN1250", cpWindows1250 },
-        { "WINDOWS1251CYRILLIC", cpWindows1251 },
-        { "WINDOWS1251", cpWindows1251 },
-        { "WIN1251", cpWindows1251 },
-        { "WINDOWS1252WESTERNEUROPEAN", cpWindows1252 },
-        { "WINDOWS1252", cpWindows1252 },
-        { "WIN1252", cpWindows1252 },
-        { "WINDOWS1253GREEK", cpWindows1253 },
-        { "WINDOWS1253", cpWindows1253 },
-        { "WIN1253", cpWindows1253 },
-        { "UTF32LITTLEENDIAN", cpUTF32LE },
-        { "UTF32LE", cpUTF32LE },
-        { "UTF32BIGENDIAN", cpUTF32BE },
-        { "UTF32BE", cpUTF32BE },
-        { "GB18030", cpGB18030 },
-        { "UTF7ANSI", cpUTF7Ansi },
-        { "UTF7", cpUTF7 },
-        { "UTF8", cpUTF8 },
-        { "UTF8BOM", cpUTF8Bom },
-        { "LATIN1ISO88591", cpISO88591 },
-        { "LATIN1", cpISO88591 },
-        { "ISO88591", cpISO88591 },
-        { "LATIN2ISO88592", cpISO88592 },
-        { "LATIN2", cpISO88592 },
-        { "ISO88592", cpISO88592 },
+        { "auto", cpAuto },
+        { "autodetect", cpAuto },
+        { "keep", cpKeep },
+        { "binary", cpBinary },
+        { "utf-8", cpUTF8 },
+        { "utf-8bom", cpUTF8Bom },
+        { "utf-16le", cpUTF16LE },
+        { "utf-16 little endian", cpUTF16LE },
+        { "utf-16be", cpUTF16BE },
+        { "utf-16 big endian", cpUTF16BE },
+        { "utf-32le", cpUTF32LE },
+        { "utf-32 little endian", cpUTF32LE },
+        { "utf-32be", cpUTF32BE },
+        { "utf-32 big endian", cpUTF32BE },
+        { "utf-7", cpUTF7 },
+        { "utf-7ansi", cpUTF7Ansi },
+        { "ascii", cpASCII },
+        { "us-ascii", cpASCII },
+        { "ascii (7 bit)", cpASCII },
+        { "iso-8859-1", cpISO88591 },
+        { "latin1", cpISO88591 },
+        { "latin-1 (iso 8859-1)", cpISO88591 },
+        { "iso-8859-2", cpISO88592 },
+        { "latin2", cpISO88592 },
+        { "latin-2 (iso 8859-2)", cpISO88592 },
+        { "windows-1250", cpWindows1250 },
+        { "win-1250", cpWindows1250 },
+        { "windows-1250 (central european)", cpWindows1250 },
+        { "windows-1251", cpWindows1251 },
+        { "win-1251", cpWindows1251 },
+        { "windows-1251 (cyrillic)", cpWindows1251 },
+        { "windows-1252", cpWindows1252 },
+        { "win-1252", cpWindows1252 },
+        { "windows-1252 (western european)", cpWindows1252 },
+        { "windows-1253", cpWindows1253 },
+        { "win-1253", cpWindows1253 },
+        { "windows-1253 (greek)", cpWindows1253 },
+        { "winansi", cpWindowsAnsi },
+        { "windows ansi", cpWindowsAnsi },
+        { "wincodepage", cpWindowsAnsi },
+        { "windows codepage", cpWindowsAnsi },
+        { "win codepage (ansi)", cpWindowsAnsi },
+        { "windows codepage (ansi)", cpWindowsAnsi },
+        { "utf-1", cpUTF1 },
+        { "scsu", cpSCSU },
+        { "bocu-1", cpBOCU1 },
+        { "utf-ebcdic", cpUTFEBCDIC },
+        { "gb18030", cpGB18030 },
     };
+
+    // The form in which encoding names compare: trimmed, upper case, without blanks, '-', '_', '('
+    // and ')'.
+    std::string NameKey(std::string_view text)
+    {
+        std::string key = AsciiUpperCase(TrimControlAndSpace(text));
+        std::erase_if(key, [](char c) { return c == ' ' || c == '-' || c == '_' || c == '(' || c == ')'; });
+        return key;
+    }
 
     const TLineBreakStyle* LineBreakStyle(LineBreakId id)
     {
@@ -132,13 +144,47 @@ std::string CodePageToIsoNameWithBom(CodePageId id, bool bom)
 
 CodePageId NameToCodePage(std::string_view text)
 {
-    std::string key = AsciiUpperCase(TrimControlAndSpace(text));
-    std::erase_if(key, [](char c) { return c == ' ' || c == '-' || c == '_' || c == '(' || c == ')'; });
+    const std::string key = NameKey(text);
     for (const TCodePageKeyword& entry : kCodePageKeywords) {
-        if (key == entry.keyword)
+        if (key == NameKey(entry.keyword))
             return entry.id;
     }
     return cpUTF8;
+}
+
+TStrArray CodePageNameList(CodePageId id)
+{
+    TStrArray names;
+    for (const TCodePageKeyword& entry : kCodePageKeywords) {
+        if (entry.id == id)
+            names.emplace_back(entry.keyword);
+    }
+    return names;
+}
+
+std::string CodePageToMessageName(CodePageId id)
+{
+    switch (id) {
+    case cpWindowsAnsi:
+        return "windows-" + std::to_string(SystemAnsiCodePage());
+    case cpWindows1250:
+    case cpWindows1251:
+    case cpWindows1252:
+    case cpWindows1253:
+        return "windows-" + std::to_string(CodePageNames(id).page);
+    default:
+        return CodePageToIsoName(id);
+    }
+}
+
+CodePageId ForeignByteOrderMark(CodePageId named, CodePageId markOf)
+{
+    // UTF-8 with and without the mark flag are one form of bytes.
+    const auto form = [](CodePageId id) { return id == cpUTF8Bom ? cpUTF8 : id; };
+    const CodePageId mark = form(markOf);
+    if (mark != cpUTF8 && mark != cpUTF16LE && mark != cpUTF16BE && mark != cpUTF32LE && mark != cpUTF32BE)
+        return -1;
+    return form(named) == mark ? -1 : markOf;
 }
 
 void GetSelectableCodePages(TIntArray& list)

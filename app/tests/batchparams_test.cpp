@@ -4,12 +4,15 @@
 #include "app/KVLBatchParams.h"
 
 #include "testsupport/TestSupport.h"
+#include "textengine/KVLTextFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -122,6 +125,12 @@ namespace {
             { "enc=utf16", false },
             { "enc=auto", false },
             { "enc=gb18030", false }, // known, but not among the encodings offered
+            { "enc=us-ascii", true },
+            { "enc=Windows-1252 (Western European)", true },
+            { "enc=WinAnsi", true },
+            { "enc=iso-8859-15", false },
+            { "enc=utf-16", false },
+            { "enc-read=AUTO", true },
             { "enc=", false },
             { "enc-read=auto", true },
             { "enc-read=autodetect", true },
@@ -133,6 +142,7 @@ namespace {
             { "lb=crlf", true },
             { "lb=nel", true },
             { "lb=vt", true },
+            { "lb=Nel", true },
             { "lb=unix", false },
             { "lb=auto", false },
             { "lb=binary", false },
@@ -147,7 +157,11 @@ namespace {
             { "bom=0", true },
             { "bom=1", true },
             { "bom=false", false },
-            { "bom=Yes", false },
+            { "bom=Yes", true },
+            { "bom=YES", true },
+            { "bom=No", true },
+            { "bom=KEEP", true },
+            { "bom=y", false },
             { "bom=", false },
         };
         for (const TCase& c : cases) {
@@ -223,6 +237,40 @@ namespace {
         EXPECT_EQ(BatchBomWord("1"), "yes");
         EXPECT_EQ(BatchBomWord("keep"), "keep");
         EXPECT_EQ(BatchBomWord("no"), "no");
+        // The words are taken in any letter case, and handed on in lower case.
+        EXPECT_EQ(BatchBomWord("YES"), "yes");
+        EXPECT_EQ(BatchBomWord("Keep"), "keep");
+    }
+
+    // The one list of encoding names: every encoding the panel offers is in it, and every name it
+    // gives is taken by enc and enc-read; the help and an unknown value's line give all of it.
+    TEST(BatchParams, ListsEveryEncodingNameTakenAndTakesEveryNameListed)
+    {
+        TIntArray selectable;
+        GetSelectableCodePages(selectable);
+        std::vector<CodePageId> listed = BatchEncodings();
+        std::sort(listed.begin(), listed.end());
+        std::sort(selectable.begin(), selectable.end());
+        EXPECT_EQ(std::vector<int32_t>(listed.begin(), listed.end()), selectable);
+        TSortedParameters help;
+        SortParameters({ "--help" }, "rsx", Store(), FakeDisk, help);
+        const std::string helpText = CheckBatchWords(help, Store()).at(0);
+        TSortedParameters unknown;
+        SortParameters({ "enc=cp1252" }, "rsx", Store(), FakeDisk, unknown);
+        const std::string unknownText = CheckBatchKeywords(unknown).at(0);
+        for (const CodePageId id : BatchEncodings()) {
+            const TStrArray names = CodePageNameList(id);
+            ASSERT_FALSE(names.empty()) << id;
+            for (const std::string& name : names) {
+                for (const char* key : { "enc=", "enc-read=" }) {
+                    TSortedParameters sorted;
+                    SortParameters({ key + name }, "rsx", Store(), FakeDisk, sorted);
+                    EXPECT_TRUE(CheckBatchKeywords(sorted).empty()) << key << name;
+                }
+                EXPECT_NE(helpText.find(name), std::string::npos) << name;
+                EXPECT_NE(unknownText.find(name), std::string::npos) << name;
+            }
+        }
     }
 
 } // namespace

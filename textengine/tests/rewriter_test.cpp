@@ -344,14 +344,16 @@ namespace {
                 },
                 1, "abc\xC3\xA9\n" },
             // KEEP writes a given read encoding, whatever detection takes the bytes for.
-            { "UTF-8 with BOM read as Windows-1252 is kept in Windows-1252", "\xEF\xBB\xBFhi",
-                [](TRewriterObj& r) { r.CodePageRead = cpWindows1252; }, 2, "\xEF\xBB\xBFhi" },
-            { "UTF-8 with BOM read as Windows-1252 into UTF-8 gains its signature as text", "\xEF\xBB\xBFhi",
+            // A mark tells the file's encoding: read as another, its mark would become text behind a
+            // new mark. Such a file is refused (see rewriter_named_encoding_test).
+            { "UTF-8 with BOM read as Windows-1252 is refused", "\xEF\xBB\xBFhi",
+                [](TRewriterObj& r) { r.CodePageRead = cpWindows1252; }, 9, "" },
+            { "UTF-8 with BOM read as Windows-1252 into UTF-8 is refused", "\xEF\xBB\xBFhi",
                 [](TRewriterObj& r) {
                     r.CodePageRead = cpWindows1252;
                     r.CodePageWrite = cpUTF8;
                 },
-                1, "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBFhi" },
+                9, "" },
             { "Windows-1251 read as Windows-1251 is kept", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n",
                 [](TRewriterObj& r) { r.CodePageRead = cpWindows1251; }, 2, "\xCF\xF0\xE8\xE2\xE5\xF2\r\n" },
             { "UTF-16LE that detection takes for the ANSI page, read as UTF-16LE, is kept",

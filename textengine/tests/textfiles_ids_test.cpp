@@ -36,6 +36,9 @@ namespace {
             // "UTF-7" and "UTF-8" stand for two ids each and read as the plain one.
             const CodePageId fromIso = id == 64999 ? 65000 : (id == 65002 ? 65001 : id);
             EXPECT_EQ(NameToCodePage(CodePageToIsoName(id)), fromIso);
+            // Every name listed for an id reads back as that id.
+            for (const std::string& name : CodePageNameList(id))
+                EXPECT_EQ(NameToCodePage(name), id) << name;
         }
         EXPECT_EQ(NameToCodePage(CodePageToIsoNameWithBom(65001, true)), 65002);
         EXPECT_EQ(NameToCodePage(CodePageToIsoNameWithBom(1200, true)), 65001);

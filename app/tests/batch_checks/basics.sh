@@ -46,4 +46,16 @@ got=$(mkdir $d/c1 $d/c2; echo 1 >$d/c1/t.txt; echo 2 >$d/c2/t.txt
 expect "7 colliding targets" "rc=1
 1
 t.txt" "$got"
+
+# 8. The words of the values in any letter case, and the one list of encoding names an unknown one gets.
+got=$(mkdir $d/vc; printf 'a\n' >$d/vc/a.txt; cd $d/vc
+    $r -batch a.txt bom=YES enc=Utf8 lb=Crlf lb-read=AUTO save-folder=KEEP save-name=Keep; echo rc=$?; od -An -tx1 a.txt; ls
+    $r -batch a.txt enc=cp1252 2>&1 | grep -o 'us-ascii\|latin1\|windows-1252 (western european)\|utf-7ansi')
+expect "8 values in any case" "rc=0
+ ef bb bf 61 0d 0a
+a.txt
+utf-7ansi
+us-ascii
+latin1
+windows-1252 (western european)" "$got"
 }

@@ -31,6 +31,65 @@ expect "no UTF-8 read as UTF-8" "$(for e in 1 2 3; do printf '%s\n' \
     "runeshift: $d/gu/cut.txt: Error - Processing Failed (the file cannot be decoded without loss)" rc=1; done)
 cut.txt
 stray.txt" "$got"
+# ---- A named read encoding that the file's byte-order mark contradicts -------------------------
+# The mark tells the file's encoding: a file read in another is refused, byte for byte as it was, so
+# that no mark goes in front of another form's bytes and no CR inside its units. FF FE 00 00 is the
+# UTF-32LE mark, the longest that matches. A mark of the form named converts, and bytes that are no
+# UTF-8 pass through a file read and written as UTF-8.
+got=$(mkdir -p $d/fm; cd $d/fm
+    printf '\xff\xfeh\0i\0\n\0' >le.txt; printf '\xef\xbb\xbfhi\n' >u8.txt; printf '\xff\xfe\0\0h\0\0\0' >u32.txt
+    printf 'a\205b\n' >stray.txt; cp le.txt le.bak; cp u8.txt u8.bak; cp u32.txt u32.bak
+    $r -batch le.txt enc-read=utf-8 2>&1; echo rc=$?
+    $r -batch le.txt enc-read=utf-8bom enc=utf-8 lb=crlf 2>&1; echo rc=$?
+    $r -batch u8.txt enc-read=utf-16le 2>&1; echo rc=$?
+    $r -batch u8.txt enc-read=windows-1252 enc=utf-8 2>&1; echo rc=$?
+    $r -batch u32.txt enc-read=utf-16le lb=crlf 2>&1; echo rc=$?
+    cmp le.txt le.bak && cmp u8.txt u8.bak && cmp u32.txt u32.bak && echo same
+    $r -batch le.txt enc-read=utf-16le lb=crlf 2>&1; echo rc=$?; od -An -tx1 le.txt
+    $r -batch stray.txt enc-read=utf-8 lb=crlf 2>&1; echo rc=$?; od -An -tx1 stray.txt)
+mark() { printf 'runeshift: %s: Error - Processing Failed (the file starts with the byte-order mark of %s, not of the encoding named (%s))' "$d/fm/$1" "$2" "$3"; }
+expect "a mark of another form than the encoding named" "$(mark le.txt UTF-16LE UTF-8)
+rc=1
+$(mark le.txt UTF-16LE UTF-8)
+rc=1
+$(mark u8.txt UTF-8 UTF-16LE)
+rc=1
+$(mark u8.txt UTF-8 windows-1252)
+rc=1
+$(mark u32.txt UTF-32LE UTF-16LE)
+rc=1
+same
+rc=0
+ ff fe 68 00 69 00 0d 00 0a 00
+rc=0
+ 61 85 62 0d 0a" "$got"
+# ---- Reasons of the engine's own -------------------------------------------------------------
+# A break that the encoding written cannot hold is named with it; a file refused as binary that
+# reads as UTF-16 without a mark says which read encoding converts it, and a binary one says no more.
+if ! command -v python3 >/dev/null; then
+    skip "reasons of the engine" "no python3 to make the files"
+else
+got=$(mkdir -p $d/er; cd $d/er; printf 'a\r\nb\r\n' >w.txt
+    python3 -c 'open("j.txt","wb").write("\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8\n".encode("utf-16-le"))
+open("p.txt","wb").write(bytes.fromhex("61003dd800de0a00"))
+open("b.txt","wb").write(b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR")'
+    $r -batch w.txt enc-read=windows-1252 lb=nel 2>&1; echo rc=$?
+    $r -batch w.txt enc=ascii lb=ls 2>&1; echo rc=$?
+    $r -batch j.txt p.txt b.txt 2>&1; echo rc=$?
+    $r -batch j.txt p.txt enc-read=utf-16le enc=utf-8 2>&1; echo rc=$?; cat j.txt; od -An -tx1 p.txt)
+hint="binary file, or text whose encoding could not be detected: it may be UTF-16LE without a byte-order mark, which enc-read=utf-16le names"
+expect "reasons of the engine" "runeshift: $d/er/w.txt: Error - Processing Failed (the line break NEL (U+0085) cannot be written in windows-1252)
+rc=1
+runeshift: $d/er/w.txt: Error - Processing Failed (the line break LS (U+2028) cannot be written in US-ASCII)
+rc=1
+runeshift: $d/er/j.txt: Error - Processing Failed ($hint)
+runeshift: $d/er/p.txt: Error - Processing Failed ($hint)
+runeshift: $d/er/b.txt: Error - Processing Failed (binary file)
+rc=1
+rc=0
+日本語のテキスト
+ 61 f0 9f 98 80 0a" "$got"
+fi
 # ---- A named read encoding is the one KEEP writes --------------------------------------------
 # BOM-less UTF-16LE with a character beyond the BMP (whose four-byte groups look like UTF-32LE's
 # zero pattern but are no code points), a Windows-1251 file, and UTF-16LE of two emoji whose zeros

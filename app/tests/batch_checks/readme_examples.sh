@@ -133,7 +133,7 @@ docs/m.md: 6d 0a" "$got"
 # says: 1 for a failed file (the others converted), 2 for an unusable parameter (nothing converted),
 # and -batch --help names the keywords.
 in_readme '`%folder-N%` needs a folder in'
-in_readme '`-batch --help` names the keywords it accepts (and ends with 2), and says what makes a file a list file'
+in_readme '`-batch --help` names the keywords it accepts (and ends with 2), says what makes a file a list file, and names every encoding name that `enc` and `enc-read` take.'
 got=$(fresh_sources; cd $d/rx
     "$r" -batch data/p1/in/a.txt save-folder=%folder-1% lb=lf 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
     "$r" -batch data/p1/in/a.txt save-name=sub/%name% lb=lf 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
@@ -248,6 +248,43 @@ runeshift: bin: no file was found (filter-onlytextfiles=1)
 runeshift: plain: no file was found (search-subdirs=0 filter-hiddenfiles=0)
 runeshift: hid: no file was found (filter-hiddenfiles=0)
 runeshift: cased: no file was found (filter-name=report filter-name-matchcase=1)" "$got"
+
+# The words of the values in any letter case, the encoding names and what a file of another mark, a
+# line break an encoding cannot hold and UTF-16 without a mark are told; the table of names is checked
+# against the program's own list by batchparams_test.
+in_readme '(`lb=LF`, `bom=YES`, `save-folder=Keep`)'
+in_readme 'so `UTF_8`, `utf8` and `Utf-8` are one name'
+in_readme '(`cp1252`, `iso-8859-15` and `utf-16` without its byte order are unusable parameters)'
+in_readme '(`a.txt: Error - Processing Failed (the file starts with the byte-order mark of UTF-16LE, not of the encoding named (UTF-8))`)'
+in_readme '(`the line break NEL (U+0085) cannot be written in windows-1252`)'
+in_readme '(`binary file, or text whose encoding could not be detected: it may be UTF-16LE without a byte-order mark, which enc-read=utf-16le names`)'
+in_readme 'a result in a single-byte encoding (`ascii`, `iso-8859-1`, `windows-1252`, ...; also with `enc=keep` for a file read in one) gets none, whatever `bom` says'
+got=$( (fresh_sources; cd $d/rx
+    "$r" -batch notes.txt lb=LF bom=YES save-folder=Keep; echo rc=$?
+    for e in UTF_8 utf8 Utf-8 cp1252 iso-8859-15 utf-16; do "$r" -batch notes.txt enc=$e 2>/dev/null; echo "$e rc=$?"; done
+    printf '\xff\xfeh\x00i\x00\n\x00' >a.txt; "$r" -batch a.txt enc-read=utf-8 2>&1; echo rc=$?
+    printf 'a\r\n' >w.txt; "$r" -batch w.txt enc-read=windows-1252 lb=nel 2>&1; echo rc=$?
+    printf '\xe5\x65\x2c\x67\x0a\x00' >j.txt; "$r" -batch j.txt 2>&1; echo rc=$?
+    printf 'caf\xe9\n' >l.txt; "$r" -batch l.txt enc-read=windows-1252 bom=yes; "$r" -batch w.txt enc=ascii bom=yes; echo rc=$?
+    bytes_of $d/rx/notes.txt $d/rx/a.txt $d/rx/l.txt $d/rx/w.txt) 2>&1 | sed "s|$d/rx/||")
+expect "values in any case, encoding names and the engine's reasons" "rc=0
+UTF_8 rc=0
+utf8 rc=0
+Utf-8 rc=0
+cp1252 rc=2
+iso-8859-15 rc=2
+utf-16 rc=2
+runeshift: a.txt: Error - Processing Failed (the file starts with the byte-order mark of UTF-16LE, not of the encoding named (UTF-8))
+rc=1
+runeshift: w.txt: Error - Processing Failed (the line break NEL (U+0085) cannot be written in windows-1252)
+rc=1
+runeshift: j.txt: Error - Processing Failed (binary file, or text whose encoding could not be detected: it may be UTF-16LE without a byte-order mark, which enc-read=utf-16le names)
+rc=1
+rc=0
+notes.txt: ef bb bf 63 61 66 c3 a9 0a
+a.txt: ff fe 68 00 69 00 0a 00
+l.txt: 63 61 66 e9 0a
+w.txt: 61 0d 0a" "$got"
 
 # The language section's line: the status in the language, the program's own reason in English.
 in_readme '(`LANG=de_DE.UTF-8 bash scripts/run.sh -batch /in/a.txt save-name=sub/%name%` writes `runeshift: /in/a.txt: Fehler - Ungültiger Dateiname (the name holds a "/", and only the folder pattern chooses folders)`)'
