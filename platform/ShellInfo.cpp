@@ -5,7 +5,10 @@
 #include "platform/ShellInfo.h"
 
 #include "platform/Ascii.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileSearch.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -14,8 +17,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <string_view>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace rs {
 
@@ -77,6 +86,72 @@ namespace {
         return u'\'' + escaped + u'\'';
     }
 
+    // The most of the system's mount table read: far more than the mounts of any system, and a
+    // bound on what a table that grows while it is read can cost.
+    constexpr size_t kMountTableLimit = size_t(16) << 20;
+
+    // A field of the mount table, whose spaces, tabs, newlines and backslashes are written as octal
+    // escapes ("\040").
+    std::string MountTableField(std::string_view field)
+    {
+        std::string text;
+        for (size_t i = 0; i < field.size(); ++i) {
+            if (field[i] == '\\' && i + 3 < field.size()) {
+                const std::string_view digits = field.substr(i + 1, 3);
+                if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+                    text.push_back(char(((digits[0] - '0') << 6) | ((digits[1] - '0') << 3) | (digits[2] - '0')));
+                    i += 3;
+                    continue;
+                }
+            }
+            text.push_back(field[i]);
+        }
+        return text;
+    }
+
+    // The mount points the process's mount table names for the file system device, the one mounted
+    // last first (where one is mounted over another, the later one is what its path shows). Nothing
+    // where the table cannot be read (no /proc) or is larger than any system's.
+    std::vector<std::string> MountPointsOf(dev_t device)
+    {
+        // raw-lookup: the process's own mount table
+        TFileDescriptor table(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+        if (!table.IsOpen())
+            return {};
+        std::string text;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(table.Get(), buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 || text.size() + size_t(got) > kMountTableLimit)
+                return {};
+            if (got == 0)
+                break;
+            text.append(buffer, size_t(got));
+        }
+        // Each line: mount id, parent id, major:minor, root, mount point, and more.
+        const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+        std::vector<std::string> found;
+        for (size_t start = 0; start < text.size();) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            const std::string_view line(text.data() + start, end - start);
+            start = end + 1;
+            std::string_view fields[5];
+            size_t at = 0;
+            size_t count = 0;
+            for (; count < 5 && at < line.size(); ++count) {
+                const size_t space = std::min(line.find(' ', at), line.size());
+                fields[count] = line.substr(at, space - at);
+                at = space + 1;
+            }
+            if (count == 5 && fields[2] == wanted)
+                found.push_back(MountTableField(fields[4]));
+        }
+        std::reverse(found.begin(), found.end());
+        return found;
+    }
+
     std::string WithoutTrailingSlash(QString path)
     {
         while (path.size() > 1 && path.endsWith(u'/'))
@@ -86,11 +161,28 @@ namespace {
 
 } // namespace
 
+std::string MountPointOfPath(const std::string& path)
+{
+    struct stat item;
+    if (path.empty() || LookAtNamed(path, item) != 0)
+        return {};
+    // A mount point the table names is taken only where it leads, by the same rule, to that very
+    // file system.
+    for (const std::string& mountPoint : MountPointsOf(item.st_dev)) {
+        struct stat mounted;
+        if (LookAtNamed(mountPoint, mounted) == 0 && S_ISDIR(mounted.st_mode) && mounted.st_dev == item.st_dev)
+            return mountPoint;
+    }
+    return {};
+}
+
 std::string VolumeLabelOfPath(const std::string& path)
 {
-    if (path.empty())
+    const std::string mountPoint = MountPointOfPath(path);
+    if (mountPoint.empty())
         return {};
-    const QStorageInfo storage(QString::fromStdString(path));
+    // raw-lookup: the system's mount point of the file system the item lies on, found by the rule of links
+    const QStorageInfo storage(QFile::decodeName(QByteArray::fromStdString(mountPoint)));
     if (!storage.isValid())
         return {};
     return storage.name().toStdString();
@@ -98,8 +190,10 @@ std::string VolumeLabelOfPath(const std::string& path)
 
 std::string ExistingPathOrEmpty(const std::string& path)
 {
-    struct stat info;
-    if (path.empty() || ::lstat(path.c_str(), &info) != 0)
+    // The entry itself, in the folder the rule of links leads to: a link is something, wherever it
+    // leads, and a way refused (another user's link on it) forms no path.
+    TSearchRec rec;
+    if (path.empty() || !GetNamedSearchRec(path, rec))
         return {};
     return path;
 }
