@@ -1,5 +1,7 @@
-// The finder's walk and its collection. The walk keeps one frame per open folder level: the folder's
-// entries, read when it was entered, and the position of the entry being handled. A folder entry
+// The finder's walk and its collection. The walk keeps one frame per folder level on its way down:
+// the folder's entries, read when it was entered, and the position of the entry being handled; the
+// folders themselves are entered by their names from the folder above (TSearchDescent), which keeps
+// only the one it stands in open. A folder entry
 // that is walked into stays pending in its parent's frame until the child's frame is done, so its
 // OnEntry comes after every event of the entries inside it, as a recursive walk would give them.
 #include "filelist/KVLFileFinderObjects.h"
