@@ -1,5 +1,7 @@
-// The finder's walk and its collection. The walk keeps one frame per open folder level: the folder's
-// entries, read when it was entered, and the position of the entry being handled. A folder entry
+// The finder's walk and its collection. The walk keeps one frame per folder level on its way down:
+// the folder's entries, read when it was entered, and the position of the entry being handled; the
+// folders themselves are entered by their names from the folder above (TSearchDescent), which keeps
+// only the one it stands in open. A folder entry
 // that is walked into stays pending in its parent's frame until the child's frame is done, so its
 // OnEntry comes after every event of the entries inside it, as a recursive walk would give them.
 #include "filelist/KVLFileFinderObjects.h"
@@ -7,6 +9,7 @@
 #include "platform/FileErrors.h"
 #include "platform/RunFileRules.h"
 #include "platform/SafeFile.h"
+#include "platform/SearchDescent.h"
 #include "textengine/KVLRegExprEngine.h"
 #include "textengine/KVLTextFilesBinary.h"
 
@@ -99,8 +102,11 @@ void TFileFinderObj::walk(const std::string& startFolder)
                 low32(m_counters.foldersFound), low32(m_counters.foldersSearched), path);
     };
 
-    // Walking a folder, steps 1 to 3: False when cancelled, before anything happens.
-    const auto enter = [&](std::string folder, const TFolderIdentity* expected) {
+    // Walking a folder, steps 1 to 3: False when cancelled, before anything happens. name and
+    // expected: a subfolder's name in the folder of the frame on top and the identity its listing
+    // saw (nullptr for the start folder).
+    TSearchDescent descent;
+    const auto enter = [&](std::string folder, const std::string& name, const TFolderIdentity* expected) {
         if (Canceled)
             return false;
         if (folder.empty() || folder.back() != '/')
@@ -111,12 +117,14 @@ void TFileFinderObj::walk(const std::string& startFolder)
         TFrame frame { std::move(folder), {}, 0 };
         TFolderIdentity identity;
         // The start folder may be reached through a link by the rule of links, and is listed from
-        // the descriptor of that one walk; a subfolder is entered only as the very folder that was
-        // listed, and one found replaced by another is named as such. A folder that
+        // the descriptor of that one walk; a subfolder is opened by its one name from the folder
+        // that holds it, never through a link, and entered only as the very folder that was
+        // listed: one found replaced by another (or by a link) is named as such. A folder that
         // cannot be listed is passed over.
         int error = 0;
-        bool listed = expected == nullptr ? ListNamedFolder(frame.folder, frame.entries, identity, &error)
-                                          : ListFolder(frame.folder, false, expected, frame.entries, identity, &error);
+        bool listed = expected == nullptr
+            ? descent.ListStart(frame.folder, frame.entries, identity, &error)
+            : descent.ListSubfolder(stack.size() - 1, name, *expected, frame.entries, identity, &error);
         // The start folder listed is the one its look saw, which the test of links out of the tree
         // goes by: one that took its name since is named as replaced, not searched in its place.
         if (listed && expected == nullptr && !(identity == m_start)) {
@@ -133,7 +141,7 @@ void TFileFinderObj::walk(const std::string& startFolder)
         return true;
     };
 
-    enter(startFolder, nullptr);
+    enter(startFolder, {}, nullptr);
     while (!stack.empty()) {
         TFrame& frame = stack.back();
         if (frame.next >= frame.entries.size()) {
@@ -175,7 +183,7 @@ void TFileFinderObj::walk(const std::string& startFolder)
                 (void)skipIfOutsideTree(path);
             } else if (SearchSubDirectories && !entered.contains(identity)) {
                 // The frame is left pending; its entry is finished when the child's frame is done.
-                if (enter(path, &identity))
+                if (enter(path, rec.Name, &identity))
                     continue;
             } else if (!SearchSubDirectories && !rec.IsLink) {
                 LeftOut |= floSubfolder;

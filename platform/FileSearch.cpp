@@ -180,22 +180,8 @@ TDateTime FileTimeToPackedLocal(TFileTimeNs time)
     return ComposeDateTime(*date, *clock);
 }
 
-bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentity* expected,
-    std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error)
-{
-    TFileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
-    if (!fd.IsOpen()) {
-        entries.clear();
-        identity = {};
-        if (error)
-            *error = errno;
-        return false;
-    }
-    return ListOpenFolder(std::move(fd), expected, entries, identity, error);
-}
-
 bool ListNamedFolder(const std::string& folder, std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error,
-    THeldFolders* folders)
+    THeldFolders* folders, TFileDescriptor* listed)
 {
     const auto fail = [&](int why) {
         entries.clear();
@@ -218,6 +204,8 @@ bool ListNamedFolder(const std::string& folder, std::vector<TSearchRec>& entries
     TFileDescriptor fd(::openat(end.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.IsOpen())
         return fail(errno);
+    if (listed)
+        *listed = std::move(end);
     return ListOpenFolder(std::move(fd), nullptr, entries, identity, error);
 }
 

@@ -64,17 +64,13 @@ struct TFolderIdentity
     friend bool operator==(const TFolderIdentity&, const TFolderIdentity&) = default;
 };
 
-// Lists the folder's entries ("." and ".." left out) in the order the file system gives them.
-// followLink: a folder path that is itself a link is followed (the folder a user chose); without it
-// such a path is refused, as is a folder that is not the one expected (identity set: the entry was
-// swapped since it was listed). False, with entries empty, when the folder cannot be opened or read;
-// error, when given, then gets why: the errno, or kErrorFolderReplaced (platform/FileErrors.h) for a
-// folder that is not the one expected.
-[[nodiscard]] bool ListFolder(const std::string& folder, bool followLink, const TFolderIdentity* expected,
-    std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error = nullptr);
-
-// The same for the folder open as folder (read access), which the listing takes over and closes. A
-// folder removed while it is listed is gone (ENOENT), never an empty one.
+// Lists the folder open as folder (read access), which the listing takes over and closes, in the
+// order the file system gives its entries ("." and ".." left out); a folder that is not the one
+// expected (identity set: the entry was swapped since it was listed) is refused. False, with entries
+// empty, when the folder cannot be read; error, when given, then gets why: the errno, or
+// kErrorFolderReplaced (platform/FileErrors.h) for a folder that is not the one expected. A folder
+// removed while it is listed is gone (ENOENT), never an empty one. A folder below one listed is
+// entered by its one name from the folder that holds it (TSearchDescent, platform/SearchDescent.h).
 [[nodiscard]] bool ListOpenFolder(TFileDescriptor folder, const TFolderIdentity* expected,
     std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error = nullptr);
 
@@ -82,9 +78,12 @@ struct TFolderIdentity
 // by the rule of links in one walk (OpenNamed, platform/HeldFolders.h) and listed from the descriptor
 // that walk opened, so another user's link at its name or on its way refuses it whole, unread, with
 // that link's reason in error (kErrorForeignFileLink, kErrorForeignLink). folders: where the way is
-// held (nullptr: the thread's run's, else found for this call alone).
+// held (nullptr: the thread's run's, else found for this call alone). listed, where given: a
+// descriptor of the folder the walk opened, kept for the caller, from which its subfolders are
+// opened by their names.
 [[nodiscard]] bool ListNamedFolder(const std::string& folder, std::vector<TSearchRec>& entries,
-    TFolderIdentity& identity, int* error = nullptr, THeldFolders* folders = nullptr);
+    TFolderIdentity& identity, int* error = nullptr, THeldFolders* folders = nullptr,
+    TFileDescriptor* listed = nullptr);
 
 // For tests: while set, a listing calls hook with the folder's descriptor and an entry's name just
 // before it looks at the entry, as another program could change the folder then; nullptr removes it.

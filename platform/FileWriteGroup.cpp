@@ -53,17 +53,23 @@ namespace {
         return {};
     }
 
-    // The room statvfs reports for an unprivileged user, which leaves the blocks the file system
-    // keeps for its administrator alone. A folder still to be made is on its nearest existing parent's.
+    // The room the system reports for an unprivileged user, which leaves the blocks the file system
+    // keeps for its administrator alone. A folder still to be made is on its nearest existing
+    // parent's. The folder is asked through the descriptor it is held by (the run's, else one for
+    // this look), found as every folder a run writes into is, never looked up by its path again.
     std::optional<uint64_t> SystemFreeSpace(const std::string& folder)
     {
         std::string at = folder;
         for (;;) {
-            struct statvfs info
-            {
-            };
-            if (::statvfs(at.c_str(), &info) == 0)
+            errno = 0;
+            if (const THeldFolderRef held = HoldFolder(at)) {
+                struct statvfs info
+                {
+                };
+                if (::fstatvfs(held->fd.Get(), &info) != 0)
+                    return std::nullopt;
                 return uint64_t(info.f_bavail) * uint64_t(info.f_frsize);
+            }
             if ((errno != ENOENT && errno != ENOTDIR) || at == "/" || at == ".")
                 return std::nullopt;
             at = FolderPartOf(at);

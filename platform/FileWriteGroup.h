@@ -53,7 +53,7 @@ public:
     static constexpr uint64_t kPendingBytesLimit = uint64_t(32) << 20;
 
     // The bytes free for this process on the file system of a folder; nothing when that cannot be
-    // told. The default asks the system (statvfs).
+    // told. The default asks the system (fstatvfs) through the folder held (HoldFolder).
     using TFreeSpaceQuery = std::function<std::optional<uint64_t>(const std::string& folder)>;
 
     explicit TFileWriteGroup(TFreeSpaceQuery freeSpace = {}, uint64_t pendingBytesLimit = kPendingBytesLimit);

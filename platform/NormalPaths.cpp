@@ -1,12 +1,15 @@
 // The path's parts are walked from the root; the path built so far always names what the same
 // parts of the given path name, so each look at the disk (whether a part is a folder, a link) is a
-// look at what the given path meant.
+// look at what the given path meant. Each look walks the path by the rule of links, through the one
+// door for names from outside (platform/FileSearch): a part that the rule does not reach (another
+// user's link on its way) or that cannot be looked at keeps its spelling, which names what it named.
 #include "platform/NormalPaths.h"
+
+#include "platform/FileSearch.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
-#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -17,19 +20,11 @@ namespace {
     // A folder that is no link: the one place where "name/.." means the folder that holds it.
     bool IsFolderNoLink(const std::string& path)
     {
-        struct stat info
-        {
-        };
-        return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        TSearchRec rec;
+        return GetNamedSearchRec(path, rec) && !rec.IsLink && rec.Kind == srFolder && rec.LookError == 0;
     }
 
-    bool IsFolder(const std::string& path)
-    {
-        struct stat info
-        {
-        };
-        return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
+    bool IsFolder(const std::string& path) { return FolderExists(path); }
 
     std::string Joined(const std::vector<std::string_view>& parts)
     {

@@ -14,10 +14,12 @@ namespace rs {
 // - a ".." together with the part before it, when that part is a folder and no link. After a link,
 //   ".." leads to the parent of the link's target, which the spelling alone cannot tell, so there
 //   it stays, as it does after a part that names nothing or a file: such a path named nothing before
-//   and still names nothing;
+//   and still names nothing. Each part is looked at by the rule of links (GetNamedSearchRec,
+//   platform/FileSearch.h): one that another user's link on its way keeps from the program, or that
+//   cannot be looked at, keeps its ".." too;
 // - a ".." right below the root, whose parent is the root itself;
-// - a "/" or "/." at the end, after a folder. After anything else it stays as one "/", since it asks
-//   for a folder where there is none.
+// - a "/" or "/." at the end, after a folder (FolderExists: by the rule of links). After anything
+//   else it stays as one "/", since it asks for a folder where there is none.
 // No link is resolved, so a link that the path names keeps its own name. A relative path, and one
 // that holds a NUL byte, come back unchanged.
 [[nodiscard]] std::string NormalPath(const std::string& path);

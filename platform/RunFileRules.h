@@ -44,9 +44,10 @@ public:
         // A symbolic link at the target of an atomic write is followed only when it leads to this
         // file (a source converted in place through its link); any other link is replaced as a
         // path, so that a link planted where a result is to go never sends the result to the file it
-        // points at. A source read in a held folder whose last step is a link is read only when the
-        // link leads to this file, the file the run took it for (an inode of 0 lets any link be
-        // read). Without one, links at the target are followed.
+        // points at (one the rule of links refuses fails the write, and stays). A source read in a
+        // held folder whose last step is a link is read only when the link leads to this file, the
+        // file the run took it for (an inode of 0 lets any link be read). Without one, links at the
+        // target are followed.
         std::optional<TFileId> linkTarget;
         // The file that TFileReader opens by exactly this path is read only when it is sourceId:
         // the file the run took it for when it last looked at it. Another file at that name (one

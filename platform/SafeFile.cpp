@@ -872,25 +872,17 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
             return Failure(TFileWriteStatus::CannotCreate, kErrorFileChanged);
     } else if (allowed) {
         // A link at another target (one planted where a result is to go) is followed only to the
-        // file the item allows; one that leads elsewhere, nowhere, or through another user's link
-        // takes the new file's place, and what it pointed at is left alone. An end that cannot be
-        // looked at for another reason (a loop, no permission on the way, no descriptor left) may
-        // be any file, and neither it nor the link is touched.
+        // file the item allows; one whose walk ends elsewhere or nowhere takes the new file's
+        // place, and what it pointed at is left alone. A link the rule refuses (another user's, or
+        // one whose way passes another user's link) is not walked, so where it leads is not known:
+        // the write fails with the refusal, and the link and what lies behind it stay as they
+        // were. An end that cannot be looked at for another reason (a loop, no permission on the
+        // way, no descriptor left) may be any file, and neither it nor the link is touched.
         const auto isAllowed = [&allowed](const struct stat& info) {
             return static_cast<uint64_t>(info.st_dev) == allowed->device
                 && static_cast<uint64_t>(info.st_ino) == allowed->inode;
         };
-        bool replaceLink = NothingThere(error) || (error == 0 && !isAllowed(look.info));
-        // A way the rule refuses is not walked; where the system's own lookup finds it leading
-        // elsewhere than the allowed file it is replaced as any such link, else the write fails
-        // with the refusal. Neither writes through it, so that look decides nothing that is opened.
-        if (error == kErrorForeignFileLink || error == kErrorForeignLink) {
-            struct stat there
-            {
-            };
-            replaceLink = ::fstatat(look.at.Fd(), look.at.name.c_str(), &there, 0) == 0 ? !isAllowed(there)
-                                                                                        : NothingThere(errno);
-        }
+        const bool replaceLink = NothingThere(error) || (error == 0 && !isAllowed(look.info));
         if (replaceLink) {
             look.exists = false;
             return {};

@@ -344,7 +344,8 @@ private:
         const std::string& path, const TRunFileRules& rules, TTargetLook& look) const;
     // Decides whether a link at the target is followed (look.at then the end of its way, walked
     // once by the rule of links), replaced as a path (a link at a target that is not the source,
-    // which leads elsewhere), or refused (a source's link that no longer leads to the file read).
+    // which leads elsewhere), or refused (a source's link that no longer leads to the file read, a
+    // link the rule of links refuses).
     [[nodiscard]] TFileWriteResult FollowLink(
         const std::string& path, const TRunFileRules& rules, TTargetLook& look) const;
     // Refuses a target that exists but may not be replaced; the item's source (rules) is never

@@ -5,9 +5,11 @@
 #include "platform/ShellInfo.h"
 
 #include "platform/Ascii.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileSearch.h"
 #include "platform/UserFolders.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -16,13 +18,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string_view>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace rs {
 
@@ -84,6 +88,72 @@ namespace {
         return u'\'' + escaped + u'\'';
     }
 
+    // The most of the system's mount table read: far more than the mounts of any system, and a
+    // bound on what a table that grows while it is read can cost.
+    constexpr size_t kMountTableLimit = size_t(16) << 20;
+
+    // A field of the mount table, whose spaces, tabs, newlines and backslashes are written as octal
+    // escapes ("\040").
+    std::string MountTableField(std::string_view field)
+    {
+        std::string text;
+        for (size_t i = 0; i < field.size(); ++i) {
+            if (field[i] == '\\' && i + 3 < field.size()) {
+                const std::string_view digits = field.substr(i + 1, 3);
+                if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+                    text.push_back(char(((digits[0] - '0') << 6) | ((digits[1] - '0') << 3) | (digits[2] - '0')));
+                    i += 3;
+                    continue;
+                }
+            }
+            text.push_back(field[i]);
+        }
+        return text;
+    }
+
+    // The mount points the process's mount table names for the file system device, the one mounted
+    // last first (where one is mounted over another, the later one is what its path shows). Nothing
+    // where the table cannot be read (no /proc) or is larger than any system's.
+    std::vector<std::string> MountPointsOf(dev_t device)
+    {
+        // raw-lookup: the process's own mount table
+        TFileDescriptor table(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+        if (!table.IsOpen())
+            return {};
+        std::string text;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(table.Get(), buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 || text.size() + size_t(got) > kMountTableLimit)
+                return {};
+            if (got == 0)
+                break;
+            text.append(buffer, size_t(got));
+        }
+        // Each line: mount id, parent id, major:minor, root, mount point, and more.
+        const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+        std::vector<std::string> found;
+        for (size_t start = 0; start < text.size();) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            const std::string_view line(text.data() + start, end - start);
+            start = end + 1;
+            std::string_view fields[5];
+            size_t at = 0;
+            size_t count = 0;
+            for (; count < 5 && at < line.size(); ++count) {
+                const size_t space = std::min(line.find(' ', at), line.size());
+                fields[count] = line.substr(at, space - at);
+                at = space + 1;
+            }
+            if (count == 5 && fields[2] == wanted)
+                found.push_back(MountTableField(fields[4]));
+        }
+        std::reverse(found.begin(), found.end());
+        return found;
+    }
+
     std::string WithoutTrailingSlash(QString path)
     {
         while (path.size() > 1 && path.endsWith(u'/'))
@@ -91,63 +161,30 @@ namespace {
         return path.toStdString();
     }
 
-    // A field of the table of mounts, whose blanks and backslashes are written as octal escapes.
-    std::string UnescapedMountField(std::string_view field)
-    {
-        std::string text;
-        for (size_t i = 0; i < field.size(); ++i) {
-            if (field[i] == '\\' && i + 3 < field.size()
-                && std::all_of(field.begin() + std::ptrdiff_t(i) + 1, field.begin() + std::ptrdiff_t(i) + 4,
-                    [](char c) { return c >= '0' && c <= '7'; })) {
-                text += char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0'));
-                i += 3;
-            } else {
-                text += field[i];
-            }
-        }
-        return text;
-    }
-
-    // Where the file system of device is mounted, from the process's table of mounts (the mount of
-    // its root first, where it is mounted more than once); empty where it is not found.
-    std::string MountPointOfDevice(uint64_t device)
-    {
-        // raw-lookup: the system's own table of mounts, not a name from outside
-        std::ifstream table("/proc/self/mountinfo");
-        std::string line;
-        std::string found;
-        const std::string wanted = std::to_string(major(device)) + ':' + std::to_string(minor(device));
-        while (std::getline(table, line)) {
-            // mount id, parent id, major:minor, root within the file system, mount point, ...
-            std::istringstream fields(line);
-            std::string id, parent, numbers, root, point;
-            if (!(fields >> id >> parent >> numbers >> root >> point) || numbers != wanted)
-                continue;
-            if (root == "/")
-                return UnescapedMountField(point);
-            if (found.empty())
-                found = UnescapedMountField(point);
-        }
-        return found;
-    }
-
 } // namespace
+
+std::string MountPointOfPath(const std::string& path)
+{
+    struct stat item;
+    if (path.empty() || LookAtNamed(path, item) != 0)
+        return {};
+    // A mount point the table names is taken only where it leads, by the same rule, to that very
+    // file system.
+    for (const std::string& mountPoint : MountPointsOf(item.st_dev)) {
+        struct stat mounted;
+        if (LookAtNamed(mountPoint, mounted) == 0 && S_ISDIR(mounted.st_mode) && mounted.st_dev == item.st_dev)
+            return mountPoint;
+    }
+    return {};
+}
 
 std::string VolumeLabelOfPath(const std::string& path)
 {
-    // The name is walked by the rule of links, and the volume found by the file system its end lies
-    // on; the volume is then asked about by its mount point, a path of the system's own table, so
-    // that the name itself is never looked up by the system, through whatever link it holds.
-    struct stat info
-    {
-    };
-    if (path.empty() || LookAtNamed(path, info) != 0)
-        return {};
-    const std::string mountPoint = MountPointOfDevice(uint64_t(info.st_dev));
+    const std::string mountPoint = MountPointOfPath(path);
     if (mountPoint.empty())
         return {};
-    // raw-lookup: a mount point from the system's table, not a name from outside
-    const QStorageInfo storage(QString::fromStdString(mountPoint));
+    // raw-lookup: the system's mount point of the file system the item lies on, found by the rule of links
+    const QStorageInfo storage(QFile::decodeName(QByteArray::fromStdString(mountPoint)));
     if (!storage.isValid())
         return {};
     return storage.name().toStdString();
@@ -155,8 +192,10 @@ std::string VolumeLabelOfPath(const std::string& path)
 
 std::string ExistingPathOrEmpty(const std::string& path)
 {
-    struct stat info;
-    if (path.empty() || ::lstat(path.c_str(), &info) != 0)
+    // The entry itself, in the folder the rule of links leads to: a link is something, wherever it
+    // leads, and a way refused (another user's link on it) forms no path.
+    TSearchRec rec;
+    if (path.empty() || !GetNamedSearchRec(path, rec))
         return {};
     return path;
 }

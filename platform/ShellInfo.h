@@ -11,13 +11,20 @@
 
 namespace rs {
 
-// The label of the mounted volume that holds what the path leads to by the rule of links (the file
-// system the walk's end lies on, so each mount point answers for itself); empty when the volume has
-// none, or the path cannot be followed (another user's link on it among the reasons).
+// The mount point of the file system that holds what the path, a name from outside, leads to by the
+// rule of links (LookAtNamed, platform/FileSearch.h): one the process's mount table names for that
+// file system's device, taken only where it leads, by the same rule, to that file system (the one
+// mounted last, where several do). Empty where the path is refused or leads nowhere, or where no
+// mount point is found (the table cannot be read without /proc).
+[[nodiscard]] std::string MountPointOfPath(const std::string& path);
+
+// The label of the mounted volume that holds the path (each mount point answers for itself), asked
+// at its mount point (MountPointOfPath); empty when the volume has none or cannot be found.
 [[nodiscard]] std::string VolumeLabelOfPath(const std::string& path);
 
 // The path unchanged when something exists under it (a link counts as itself, even when dangling
-// links lead nowhere); else the empty text.
+// links lead nowhere), looked at in the folder the rule of links leads to (GetNamedSearchRec); else
+// the empty text, also where another user's link lies on the way.
 [[nodiscard]] std::string ExistingPathOrEmpty(const std::string& path);
 
 // The user's desktop folder (XDG) and home folder, without a trailing "/"; empty when not known.

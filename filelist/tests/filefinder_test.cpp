@@ -428,30 +428,54 @@ namespace {
         EXPECT_THAT(recorder.skipped(), ElementsAre());
     }
 
-    // A subfolder replaced by another folder between the listing that found it and the walk's entering
-    // it is not walked, and is named as replaced: the walk lists only the very folder it found.
+    // A subfolder replaced by another folder, or by a link (to another folder, or to the very folder
+    // moved away), between the listing that found it and the walk's entering it is not walked, and is
+    // named as replaced: the walk enters it by its one name from the folder listed, never through a
+    // link, and lists only the very folder it found.
     TEST(FileFinder, ASubfolderReplacedWhileTheWalkEntersItIsNamedAsReplaced)
     {
-        testing::TTempFolder tree("rs-finder");
-        testing::TTempFolder outside("rs-outside");
-        testing::WriteBytes(tree / "sub/a.txt", "a");
-        testing::WriteBytes(outside / "other/planted.txt", "p");
-        TFileFinderObj finder(tree.path().string(), true);
-        finder.OnFolderEnter = [&](TFileFinderObj*, const std::string& folder, int32_t, int32_t, int32_t, int32_t) {
-            if (folder == slash(tree.path() / "sub")) {
-                fs::rename(tree.path() / "sub", outside.path() / "old");
-                fs::rename(outside.path() / "other", tree.path() / "sub");
-            }
+        struct TCase
+        {
+            const char* what;
+            void (*swap)(const fs::path& tree, const fs::path& outside);
         };
-        std::vector<std::string> skipped;
-        finder.OnSkip = [&](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string& detail) {
-            skipped.push_back(std::to_string(int(why)) + " " + path + " " + detail);
+        const TCase cases[] = {
+            { "another folder",
+                [](const fs::path& tree, const fs::path& outside) {
+                    fs::rename(tree / "sub", outside / "old");
+                    fs::rename(outside / "other", tree / "sub");
+                } },
+            { "a link to another folder",
+                [](const fs::path& tree, const fs::path& outside) {
+                    fs::rename(tree / "sub", outside / "old");
+                    fs::create_directory_symlink(outside / "other", tree / "sub");
+                } },
+            { "a link to the folder itself",
+                [](const fs::path& tree, const fs::path& outside) {
+                    fs::rename(tree / "sub", outside / "old");
+                    fs::create_directory_symlink(outside / "old", tree / "sub");
+                } },
         };
-        ASSERT_TRUE(finder.FindFiles());
-        EXPECT_THAT(skipped,
-            ElementsAre("0 " + slash(tree.path() / "sub") + " the folder was replaced by another during the run"));
-        EXPECT_FALSE(std::any_of(finder.FoundFiles.begin(), finder.FoundFiles.end(),
-            [](const std::string& path) { return path.ends_with("planted.txt"); }));
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            testing::TTempFolder tree("rs-finder");
+            testing::TTempFolder outside("rs-outside");
+            testing::WriteBytes(tree / "sub/a.txt", "a");
+            testing::WriteBytes(outside / "other/planted.txt", "p");
+            TFileFinderObj finder(tree.path().string(), true);
+            finder.OnFolderEnter = [&](TFileFinderObj*, const std::string& folder, int32_t, int32_t, int32_t, int32_t) {
+                if (folder == slash(tree.path() / "sub"))
+                    c.swap(tree.path(), outside.path());
+            };
+            std::vector<std::string> skipped;
+            finder.OnSkip = [&](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string& detail) {
+                skipped.push_back(std::to_string(int(why)) + " " + path + " " + detail);
+            };
+            ASSERT_TRUE(finder.FindFiles());
+            EXPECT_THAT(skipped,
+                ElementsAre("0 " + slash(tree.path() / "sub") + " the folder was replaced by another during the run"));
+            EXPECT_THAT(finder.FoundFiles, ElementsAre());
+        }
     }
 
     // The start folder, a name from outside, that is gone, no folder or another folder by the time the

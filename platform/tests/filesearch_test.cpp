@@ -68,7 +68,7 @@ namespace {
 
         std::vector<TSearchRec> entries;
         TFolderIdentity identity;
-        ASSERT_TRUE(ListFolder(folder.path().string(), false, nullptr, entries, identity));
+        ASSERT_TRUE(ListNamedFolder(folder.path().string(), entries, identity));
         EXPECT_EQ(entries.size(), 8u);
         EXPECT_FALSE(byName(entries, "."));
         EXPECT_FALSE(byName(entries, ".."));
@@ -104,34 +104,6 @@ namespace {
         EXPECT_NE(byName(entries, "plain.txt")->LastWriteTime, 0);
     }
 
-    TEST(ListFolder, RefusesLinksUnlessAskedAndFoldersThatAreNotTheExpectedOne)
-    {
-        testing::TTempFolder folder("rs-search");
-        fs::create_directory(folder / "a");
-        fs::create_directory(folder / "b");
-        fs::create_directory_symlink(folder.path() / "a", folder.path() / "link");
-        std::vector<TSearchRec> entries;
-        TFolderIdentity a;
-        TFolderIdentity other;
-        int error = 0;
-        ASSERT_TRUE(ListFolder(folder / "a", false, nullptr, entries, a));
-        EXPECT_FALSE(ListFolder(folder / "link", false, nullptr, entries, other, &error));
-        EXPECT_EQ(error, ENOTDIR);
-        EXPECT_TRUE(ListFolder(folder / "link", true, nullptr, entries, other));
-        EXPECT_EQ(other, a);
-        EXPECT_TRUE(ListFolder(folder / "a", false, &a, entries, other));
-        // Another folder than the one expected says that it was replaced, not some stale errno.
-        errno = 0;
-        EXPECT_FALSE(ListFolder(folder / "b", false, &a, entries, other, &error));
-        EXPECT_EQ(error, kErrorFolderReplaced);
-        EXPECT_TRUE(entries.empty());
-        EXPECT_FALSE(ListFolder(folder / "missing", true, nullptr, entries, other, &error));
-        EXPECT_EQ(error, ENOENT);
-        testing::WriteBytes(folder / "file", "x");
-        EXPECT_FALSE(ListFolder(folder / "file", true, nullptr, entries, other, &error));
-        EXPECT_EQ(error, ENOTDIR);
-    }
-
     // Another program removes what the listing is at: a folder removed after it was opened (whose
     // listing the C library reads as one that ends) is gone, never empty; an entry removed between
     // the folder's read and its look is named as gone, never passed over as if it had not been there.
@@ -156,7 +128,7 @@ namespace {
             if (name == g_removeOnLook)
                 (void)::unlinkat(at, name, 0);
         });
-        const bool listed = ListFolder(folder.path(), false, nullptr, entries, identity, &error);
+        const bool listed = ListNamedFolder(folder.path(), entries, identity, &error);
         SetListingEntryHookForTesting(nullptr);
         ASSERT_TRUE(listed);
         ASSERT_NE(byName(entries, "a.txt"), nullptr);
@@ -331,7 +303,7 @@ namespace {
             link(c.target, c.name, c.foreign ? kOtherUser : ::geteuid());
         std::vector<TSearchRec> entries;
         TFolderIdentity identity;
-        ASSERT_TRUE(ListFolder(base + "/tree", false, nullptr, entries, identity));
+        ASSERT_TRUE(ListNamedFolder(base + "/tree", entries, identity));
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             const TSearchRec* rec = byName(entries, c.name);
@@ -360,7 +332,7 @@ namespace {
             setTime(path, localSeconds(c.year, c.month, c.day, c.hour, c.minute, c.second));
             std::vector<TSearchRec> entries;
             TFolderIdentity identity;
-            ASSERT_TRUE(ListFolder(folder.path().string(), false, nullptr, entries, identity));
+            ASSERT_TRUE(ListNamedFolder(folder.path().string(), entries, identity));
             ASSERT_EQ(entries.size(), 1u);
             const TDateTimeParts parts = DecodeDateTime(entries[0].Time);
             EXPECT_EQ(parts.Year, c.year);

@@ -10,6 +10,7 @@
 #include "platform/FileWriteGroup.h"
 
 #include "platform/HeldFolders.h"
+#include "platform/RunFileRules.h"
 #include "testsupport/SameTickRewrite.h"
 #include "testsupport/TestSupport.h"
 
@@ -205,6 +206,21 @@ namespace {
         // About 4 MiB are left: enough for a source of 1 MiB, not for one of 2 MiB.
         EXPECT_FALSE(group.LacksRoomFor(folder / "new/b", kMiB));
         EXPECT_TRUE(group.LacksRoomFor(folder / "new/b", 2 * kMiB));
+        // The folder is asked through the descriptor the run holds it by, found by the rule of
+        // links: through another user's link to the same file system the room cannot be told (the
+        // write there is refused), which never asks for a commit.
+        TTempFolder outer("rs-group-outer");
+        const std::string theirs = outer / "theirs";
+        ASSERT_EQ(::symlink(mounted.c_str(), theirs.c_str()), 0);
+        ASSERT_EQ(::lchown(theirs.c_str(), 65534, 65534), 0);
+        {
+            THeldFolders held;
+            TRunFileRules rules(held);
+            const TRunFileRulesScope scope(rules);
+            EXPECT_TRUE(group.LacksRoomFor(folder / "b", 2 * kMiB));
+            EXPECT_FALSE(group.LacksRoomFor(theirs + "/b", 2 * kMiB));
+            EXPECT_FALSE(group.LacksRoomFor(theirs + "/new/b", 2 * kMiB));
+        }
         const std::vector<TFileWriteGroup::TCommitted> results = group.Commit();
         ASSERT_EQ(results.size(), 1u);
         EXPECT_TRUE(results[0].result);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace rs {
 namespace {
@@ -36,6 +37,10 @@ namespace {
         WriteBytes(r + "/t.txt", "top");
         fs::create_directory_symlink("a/b", r + "/l");
         fs::create_symlink("a/t.txt", r + "/lt.txt");
+        // Another user's link is not followed to find out what lies behind it: the parts below it
+        // keep their spelling, which still names what it named.
+        fs::create_directory_symlink("a", r + "/theirs");
+        ASSERT_EQ(::lchown((r + "/theirs").c_str(), 65534, 65534), 0);
         const struct
         {
             std::string path;
@@ -71,6 +76,11 @@ namespace {
             { r + "/t.txt/", r + "/t.txt/" },
             { r + "/t.txt/.", r + "/t.txt/" },
             { r + "/missing/", r + "/missing/" },
+            // Behind another user's link nothing is looked at.
+            { r + "/theirs/b/../t.txt", r + "/theirs/b/../t.txt" },
+            { r + "/theirs/", r + "/theirs/" },
+            { r + "/theirs/b/.", r + "/theirs/b/" },
+            { r + "/theirs/../t.txt", r + "/theirs/../t.txt" },
             // Relative paths are not this function's to judge.
             { "a/./b", "a/./b" },
             { "", "" },

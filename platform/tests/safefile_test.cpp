@@ -757,12 +757,20 @@ namespace {
     // A link at the target that is written through keeps to the rule of links, whoever asks for
     // the write: another user's link is not followed, nor a link of the user's own whose way (here
     // an absolute one) leads through another user's folder link; the file behind stays as it was.
+    // Under an item's rule that allows another file, a link the rule refuses is not looked through
+    // to tell where it leads either: it is not replaced, and the write fails with the refusal, while
+    // the user's own link that leads elsewhere takes the new file's place.
     // Links of another user are root's links given to uid 65534.
     TEST_F(SafeFileTest, ALinkWrittenThroughKeepsToTheRuleOfLinks)
     {
         if (::geteuid() != 0)
             GTEST_SKIP() << "a link of another user's is made by root";
         std::filesystem::create_directory(path("evil"));
+        write(path("other"), "o");
+        struct stat other
+        {
+        };
+        ASSERT_EQ(::stat(path("other").c_str(), &other), 0);
         const auto link = [this](const std::string& target, const std::string& name, uid_t owner) {
             std::filesystem::create_symlink(target, path(name));
             ASSERT_EQ(::lchown(path(name).c_str(), owner, owner), 0);
@@ -783,37 +791,48 @@ namespace {
             { "foreign", kErrorForeignFileLink },
             { "own", 0 },
         };
-        for (const bool itemRule : { false, true })
+        enum TItemRule { irNone, irTheFileBehind, irAnotherFile };
+        for (const TItemRule itemRule : { irNone, irTheFileBehind, irAnotherFile })
             for (const TCase& c : cases) {
-                SCOPED_TRACE(std::string(itemRule ? "under an item's link rule, " : "") + c.name);
+                SCOPED_TRACE(std::string(itemRule == irNone        ? ""
+                                     : itemRule == irTheFileBehind ? "under an item's link rule, "
+                                                                   : "under an item's link rule for another file, ")
+                    + c.name);
                 write(path("evil/y.txt"), "y");
                 struct stat y
                 {
                 };
                 ASSERT_EQ(::stat(path("evil/y.txt").c_str(), &y), 0);
                 TFileWriteResult written;
-                if (itemRule) {
+                if (itemRule != irNone) {
                     THeldFolders folders;
                     TRunFileRules rules(folders);
                     const TRunFileRulesScope scope(rules);
-                    const TRunFileRules::TForItem item(rules, LinkOnlyTo(y));
+                    const TRunFileRules::TForItem item(rules, LinkOnlyTo(itemRule == irTheFileBehind ? y : other));
                     written = WriteFileAtomically(path(c.name), "new");
                 } else {
                     written = WriteFileAtomically(path(c.name), "new");
                 }
-                EXPECT_TRUE(std::filesystem::is_symlink(path(c.name)));
+                const bool ownReplaced = c.error == 0 && itemRule == irAnotherFile;
+                EXPECT_EQ(std::filesystem::is_symlink(path(c.name)), !ownReplaced);
                 if (c.error != 0) {
                     EXPECT_EQ(written.status, TFileWriteStatus::CannotCreate);
                     EXPECT_EQ(written.error, c.error) << FileErrorText(written.error);
                     EXPECT_EQ(read(path("evil/y.txt")), "y");
                 } else {
                     EXPECT_TRUE(written) << written.Message();
-                    EXPECT_EQ(read(path("evil/y.txt")), "new");
+                    EXPECT_EQ(read(path("evil/y.txt")), ownReplaced ? "y" : "new");
+                    if (ownReplaced) {
+                        EXPECT_EQ(read(path(c.name)), "new");
+                        std::filesystem::remove(path(c.name));
+                        link("evil/y.txt", c.name, ::geteuid());
+                    }
                 }
             }
+        EXPECT_EQ(read(path("other")), "o");
         EXPECT_EQ(names(),
             (std::vector<std::string> {
-                "absoluteThroughForeign", "evil", "foreign", "foreignFolder", "own", "throughForeign" }));
+                "absoluteThroughForeign", "evil", "foreign", "foreignFolder", "other", "own", "throughForeign" }));
     }
 
     // A source read in a run's held folder through a link at its name keeps to the whole rule of

@@ -133,6 +133,22 @@ else
         printf 'a file named by its name and through a link in one list: rc=0  61 00 0d 00 0a 00\n')
     expect "links with absolute targets at a limit of 8" "$expected" "$got"
 fi
+# ---- A deep tree searched at a limit of 8 ---------------------------------------------------------
+# The search enters each subfolder from the folder that holds it and keeps only the folder it stands
+# in open between listings, going back up through ".": a tree 30 folders deep, with a file beside
+# each level's subfolder (searched after the deep branch, so that the search goes back up to every
+# level), converts whole at the least limit.
+if $sanitized; then
+    skip "a deep tree searched at a limit of 8" "the sanitizers' runtime needs descriptors of its own"
+else
+    rm -rf $d/deep && mkdir -p $d/deep
+    level=$d/deep/tree
+    for i in $(seq 1 30); do mkdir -p $level/side && printf 's\r\n' >$level/side/s$i.txt && level=$level/d; done
+    mkdir -p $level && printf 'e\r\n' >$level/end.txt
+    got=$( (exec 2>&1; for ((i = 3; i < 255; i++)); do eval "exec $i>&-"; done; ulimit -n 8; exec "$r" -batch $d/deep/tree enc=utf-16le)
+        echo "rc=$? in UTF-16: $(find $d/deep/tree -name '*.txt' -size 6c | wc -l) of $(find $d/deep/tree -name '*.txt' | wc -l)")
+    expect "a deep tree searched at a limit of 8" "rc=0 in UTF-16: 31 of 31" "$got"
+fi
 # ---- Too few descriptors, no clean-up -------------------------------------------------------------
 # Below the least limit (fewer than four descriptors free beside the standard streams and the
 # toolkit's own) a run could convert nothing: it says so and ends 2 before it touches a file, as it

@@ -1,0 +1,128 @@
+#include "platform/SearchDescent.h"
+
+#include "platform/FileErrors.h"
+#include "platform/HeldFolders.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace rs {
+
+namespace {
+
+    // The identity of an open folder; false with errno set where it cannot be looked at.
+    bool IdentityOf(int fd, TFolderIdentity& identity)
+    {
+        struct stat info;
+        if (::fstat(fd, &info) != 0)
+            return false;
+        identity = { static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino) };
+        return true;
+    }
+
+    // Why an open of a folder by its name, which a listing saw as a folder, failed: an entry that is
+    // no folder there now (a link, which is never followed, or a file) took the folder's name.
+    int WhyNotOpened(int error) { return error == ELOOP || error == ENOTDIR ? kErrorFolderReplaced : error; }
+
+} // namespace
+
+bool TSearchDescent::ListStart(
+    const std::string& folder, std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error)
+{
+    m_start = folder;
+    m_way.clear();
+    m_here.Reset();
+    TFileDescriptor listed;
+    if (!ListNamedFolder(folder, entries, identity, error, nullptr, &listed))
+        return false;
+    m_way.push_back({ {}, identity });
+    m_here = std::move(listed);
+    m_hereDepth = 0;
+    return true;
+}
+
+bool TSearchDescent::ListSubfolder(size_t depth, const std::string& name, const TFolderIdentity& expected,
+    std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error)
+{
+    entries.clear();
+    identity = {};
+    const auto fail = [error](int why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (depth >= m_way.size())
+        return fail(EINVAL);
+    if (const int unreachable = StandAt(depth); unreachable != 0)
+        return fail(unreachable);
+    // The folder is opened for reading by its one name in the folder that holds it, never following
+    // a link there, and taken only as the folder its parent's listing saw.
+    TFileDescriptor folder(::openat(m_here.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.IsOpen())
+        return fail(WhyNotOpened(errno));
+    TFolderIdentity opened;
+    if (!IdentityOf(folder.Get(), opened))
+        return fail(errno);
+    if (!(opened == expected))
+        return fail(kErrorFolderReplaced);
+    // The search stands in the folder from now on, and its parent is let go of before the folder's
+    // own descriptor is taken for the listing: no more than two are open at once, at any depth.
+    m_way.resize(depth + 1);
+    m_way.push_back({ name, opened });
+    m_here.Reset(::fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0));
+    m_hereDepth = depth + 1;
+    return ListOpenFolder(std::move(folder), &expected, entries, identity, error);
+}
+
+int TSearchDescent::StandAt(size_t depth)
+{
+    if (m_here.IsOpen() && m_hereDepth > depth)
+        ClimbTo(depth);
+    if (m_here.IsOpen() && m_hereDepth == depth)
+        return 0;
+    return WalkDownTo(depth);
+}
+
+void TSearchDescent::ClimbTo(size_t depth)
+{
+    while (m_hereDepth > depth) {
+        // ".." is the folder that holds this one now, whatever name led here: it is the way up only
+        // while it is the folder listed above.
+        TFileDescriptor up(::openat(m_here.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        TFolderIdentity identity;
+        if (!up.IsOpen() || !IdentityOf(up.Get(), identity) || !(identity == m_way[m_hereDepth - 1].identity)) {
+            m_here.Reset();
+            return;
+        }
+        m_here = std::move(up);
+        --m_hereDepth;
+    }
+}
+
+int TSearchDescent::WalkDownTo(size_t depth)
+{
+    m_here.Reset();
+    // The start folder by the rule of links, as it was listed, then each folder by its one name from
+    // the one above it, never following a link, each only as the folder listed at its depth.
+    TFileDescriptor here;
+    if (const int refused = OpenNamed(m_start, O_PATH, here); refused != 0)
+        return refused;
+    for (size_t at = 0;; ++at) {
+        TFolderIdentity identity;
+        if (!IdentityOf(here.Get(), identity))
+            return errno;
+        if (!(identity == m_way[at].identity))
+            return kErrorFolderReplaced;
+        if (at == depth)
+            break;
+        here.Reset(::openat(here.Get(), m_way[at + 1].name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!here.IsOpen())
+            return WhyNotOpened(errno);
+    }
+    m_here = std::move(here);
+    m_hereDepth = depth;
+    return 0;
+}
+
+} // namespace rs
