@@ -374,7 +374,7 @@ std::string SourceKeptBecause(
     {
     };
     errno = 0;
-    if (target.empty() || !StatHeld(target, info, true))
+    if (target.empty() || !StatAlongLinks(target, info))
         return failedLook("its result", target.empty() ? ENOENT : (errno ? errno : ENOENT));
     return {};
 }
@@ -714,7 +714,7 @@ namespace {
             struct stat info
             {
             };
-            return StatHeld(target, info, false) && S_ISREG(info.st_mode) && info.st_nlink > 1;
+            return StatHeld(target, info) && S_ISREG(info.st_mode) && info.st_nlink > 1;
         }
 
         // Whether an item after item k converts the file identity by the name target.

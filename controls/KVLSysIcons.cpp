@@ -6,7 +6,6 @@
 #include "platform/Utf8.h"
 
 #include <QFileIconProvider>
-#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QMimeType>
 
@@ -29,9 +28,11 @@ namespace {
                 icon = m_files.icon(QAbstractFileIconProvider::File);
             return icon;
         }
+        // A folder of the tree shows the icon of its kind, told by its name, so that drawing it never
+        // looks at the disk through a name, or a link, the rule of links would refuse.
         QIcon PathIcon(const std::string& path) override
         {
-            return m_files.icon(QFileInfo(QString::fromStdString(path)));
+            return m_files.icon(path == "/" ? QAbstractFileIconProvider::Drive : QAbstractFileIconProvider::Folder);
         }
         bool IsLink(const std::string& path) override
         {

@@ -47,11 +47,13 @@ namespace {
     // AT_EMPTY_PATH looks at what the open descriptor itself (a path descriptor among them) stands for.
     bool statAt(int dirFd, const char* name, int flags, struct statx& info)
     {
+        // raw-lookup: flags are AT_SYMLINK_NOFOLLOW for an entry, AT_EMPTY_PATH for an open descriptor
         if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &info) == 0)
             return true;
         if (errno != ENOSYS)
             return false;
         struct stat plain;
+        // raw-lookup: the same flags as above
         if (::fstatat(dirFd, name, &plain, flags) != 0)
             return false;
         info = {};
@@ -68,9 +70,10 @@ namespace {
         return true;
     }
 
-    bool statEntry(int dirFd, const char* name, bool follow, struct statx& info)
+    // An entry of a folder as it is: a link is looked at as a link, never followed here.
+    bool statEntry(int dirFd, const char* name, struct statx& info)
     {
-        return statAt(dirFd, name, follow ? 0 : AT_SYMLINK_NOFOLLOW, info);
+        return statAt(dirFd, name, AT_SYMLINK_NOFOLLOW, info);
     }
 
     bool statOpen(int fd, struct statx& info) { return statAt(fd, "", AT_EMPTY_PATH, info); }
@@ -254,7 +257,7 @@ bool ListOpenFolder(TFileDescriptor folder, const TFolderIdentity* expected, std
         struct statx info;
         if (const TListingEntryHook hook = g_listingEntryHook.load())
             hook(fd, entry->d_name);
-        if (!statEntry(fd, entry->d_name, false, info)) {
+        if (!statEntry(fd, entry->d_name, info)) {
             // An entry that cannot be looked at keeps the reason, to be named: one gone since
             // readdir (the user may have meant it, and the search cannot tell) as much as one that
             // cannot be looked at for another reason (a folder the user may read but not search).
@@ -302,7 +305,7 @@ bool GetNamedSearchRec(const std::string& path, TSearchRec& rec, int* error, THe
         return nothing(refused);
     // The entry itself, in the folder the walk found: whether it is a link is its own, not its end's.
     struct statx own;
-    const bool ownSeen = statEntry(at.Fd(), at.name.c_str(), false, own);
+    const bool ownSeen = statEntry(at.Fd(), at.name.c_str(), own);
     if (refused != 0) {
         // A link whose end is missing or lies in a loop of links leads nowhere, as a listing finds
         // it; one the rule refuses, or whose way cannot be looked at, keeps that reason.

@@ -640,36 +640,47 @@ bool HoldingFolders() { return RunFolders() != nullptr; }
 
 void SetLookFailureHookForTesting(TLookFailureHook hook) { g_lookFailureHook.store(hook); }
 
-bool StatHeld(const std::string& path, struct stat& info, bool followLink)
-{
-    if (const TLookFailureHook hook = g_lookFailureHook.load(std::memory_order_relaxed)) {
-        if (const int error = hook(path); error != 0) {
-            errno = error;
-            return false;
+namespace {
+
+    // Whether a test's hook makes the look at path fail (errno set).
+    bool LookFailsForTesting(const std::string& path)
+    {
+        if (const TLookFailureHook hook = g_lookFailureHook.load(std::memory_order_relaxed)) {
+            if (const int error = hook(path); error != 0) {
+                errno = error;
+                return true;
+            }
         }
+        return false;
     }
-    const auto statByPath
-        = [&] { return (followLink ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0; };
-    THeldFolders* run = RunFolders();
-    if (!run)
-        return statByPath();
-    // A folder the run holds open is looked at through its descriptor: it is the folder the run
-    // works in, wherever its name leads by now.
-    if (followLink)
-        if (const THeldFolderRef held = run->HeldOpen(path))
-            return ::fstat(held->fd.Get(), &info) == 0;
+
+} // namespace
+
+bool StatHeld(const std::string& path, struct stat& info)
+{
+    if (LookFailsForTesting(path))
+        return false;
+    // The entry is looked at as it is, in its folder as the run holds it (or, outside a run, as the
+    // rule of links finds it): nothing at its name is followed by the system's own lookup.
     const THeldEntry entry = HoldEntryOf(path);
-    // A path that names no entry of a folder ("/", one ending in "." or "..") is looked at as named.
-    if (!entry && errno == EISDIR)
-        return statByPath();
+    // A path that names no entry of a folder ("/", one ending in "." or "..") is the folder itself.
+    if (!entry && errno == EISDIR) {
+        const THeldFolderRef held = HoldFolder(path);
+        return held && ::fstat(held->fd.Get(), &info) == 0;
+    }
     if (!entry)
         return false;
-    return ::fstatat(entry.Fd(), entry.name.c_str(), &info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    return ::fstatat(entry.Fd(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool StatAlongLinks(const std::string& path, struct stat& info)
 {
-    if (!StatHeld(path, info, false))
+    // A folder the run holds open is looked at through its descriptor: it is the folder the run
+    // works in, wherever its name leads by now.
+    if (THeldFolders* run = RunFolders())
+        if (const THeldFolderRef held = run->HeldOpen(path))
+            return !LookFailsForTesting(path) && ::fstat(held->fd.Get(), &info) == 0;
+    if (!StatHeld(path, info))
         return false;
     if (!S_ISLNK(info.st_mode))
         return true;

@@ -302,9 +302,11 @@ void SetFolderFlushForTesting(TFolderFlushCall flush);
 // Whether the thread's run holds the folders of its steps (TRunFileRules).
 [[nodiscard]] bool HoldingFolders();
 
-// Looks at the entry at path relative to its held folder; followLink as stat or lstat. False with
-// errno set when it cannot.
-[[nodiscard]] bool StatHeld(const std::string& path, struct stat& info, bool followLink);
+// Looks at the entry at path as it is (a link as a link) in its held folder, the run's or, outside a
+// run, one found by the rule of links; a path that names a folder by its last part ("/", "a/.",
+// "a/..") looks at that folder. False with errno set when it cannot. What a link leads to is looked at
+// by StatAlongLinks, never by the system's own lookup.
+[[nodiscard]] bool StatHeld(const std::string& path, struct stat& info);
 
 // Looks at the file at path relative to its held folder, a link at its last step followed only by
 // the rule of links, in one walk whose end is looked at through the descriptor it opened (the

@@ -369,7 +369,7 @@ TFileProbeResult ProbeFile(const std::string& path)
     struct stat info;
     const TRunFileRules* rules = TRunFileRules::Current();
     if (error == 0 && rules && rules->Folders()) {
-        if (!StatHeld(path, info, true))
+        if (!StatAlongLinks(path, info))
             error = errno;
     } else if (error == 0) {
         error = LookAtNamed(path, info);

@@ -359,7 +359,7 @@ bool TRewriterObj::FileSplitPiecesMayBeWritten(const std::vector<std::pair<std::
         struct stat info
         {
         };
-        if (!StatHeld(piece.first, info, false)) {
+        if (!StatHeld(piece.first, info)) {
             if (errno == ENOENT || errno == ENOTDIR)
                 continue;
             // A name that cannot be looked at may hold a folder or a link.
