@@ -756,16 +756,27 @@ TUserFileRead ReadOpenFile(int fd, uint64_t sizeLimit)
     return read;
 }
 
+namespace {
+
+    // Opens the folder at path below the user's folders by their rule of links (the walk's refusal
+    // and error in walker where it cannot).
+    bool OpenUserFolderWalk(const std::string& path, TWalker& walker, TPlace& place)
+    {
+        std::string folder = Spelled(path);
+        while (folder.size() > 1 && folder.ends_with('/'))
+            folder.pop_back();
+        const std::vector<std::string> names = PathNames(folder);
+        return walker.OpenFolder(names, AnchorDepthOf(folder, names.size()), place);
+    }
+
+} // namespace
+
 TUserFolder OpenUserFolder(const std::string& path)
 {
     TUserFolder result;
-    std::string folder = Spelled(path);
-    while (folder.size() > 1 && folder.ends_with('/'))
-        folder.pop_back();
-    const std::vector<std::string> names = PathNames(folder);
     TWalker walker(false);
     TPlace place;
-    if (walker.OpenFolder(names, AnchorDepthOf(folder, names.size()), place))
+    if (OpenUserFolderWalk(path, walker, place))
         result.fd = std::move(place.fd);
     result.refusedLink = walker.refused;
     result.error = result.fd.IsOpen() ? 0 : walker.error;
@@ -775,13 +786,9 @@ TUserFolder OpenUserFolder(const std::string& path)
 TUserFolderFiles ListUserFolderFiles(const std::string& path)
 {
     TUserFolderFiles result;
-    std::string folder = Spelled(path);
-    while (folder.size() > 1 && folder.ends_with('/'))
-        folder.pop_back();
-    const std::vector<std::string> names = PathNames(folder);
     TWalker walker(false);
     TPlace place;
-    if (!walker.OpenFolder(names, AnchorDepthOf(folder, names.size()), place)) {
+    if (!OpenUserFolderWalk(path, walker, place)) {
         result.refusedLink = walker.refused;
         result.error = walker.error;
         return result;

@@ -181,18 +181,17 @@ without_proc_unavailable() { # prints why a run without /proc cannot be made her
 # such a run should print.
 tick_dir=$d/tick
 same_tick_ready() { [ -f "$hold_lib" ] && mount_at ramfs "" $tick_dir; }
-same_tick_run() { # runeshift arguments after the files...
-    local pid writer
-    rm -rf $tick_dir/* && mkdir -p $tick_dir/hold $tick_dir/out
-    mkfifo $tick_dir/hold/reached $tick_dir/hold/go
-    printf 'a\n' >$tick_dir/a.txt
-    printf 'hello small\n' >$tick_dir/small.txt
-    printf 'old target\n' >$tick_dir/out/small.txt
-    (while [ ! -e $tick_dir/hold/stop ]; do printf 'hello small\n' 1<>$tick_dir/small.txt; done
-        printf 'HELLO SMALX\n' 1<>$tick_dir/small.txt) &
+# Runs the command given while another process writes file ("hello small") again and again, the run
+# held at its first flush by the hold library (RS_BATCH_HOLD=$tick_dir/hold) until one last write
+# ("HELLO SMALX") that lands within the tick of the run's read; the command's exit code.
+same_tick_hold() { # file, command...
+    local file=$1 pid writer
+    shift
+    rm -f $tick_dir/hold/* && mkfifo $tick_dir/hold/reached $tick_dir/hold/go
+    (while [ ! -e $tick_dir/hold/stop ]; do printf 'hello small\n' 1<>$file; done
+        printf 'HELLO SMALX\n' 1<>$file) &
     writer=$!
-    RS_BATCH_HOLD=$tick_dir/hold LD_PRELOAD=$(hold_preload) "$r" -batch $tick_dir/small.txt $tick_dir/a.txt "$@" \
-        2>$d/tick.err &
+    "$@" &
     pid=$!
     # Only the shell's own commands between the hold and the last write, which keeps them close.
     read -r _ <$tick_dir/hold/reached
@@ -200,6 +199,14 @@ same_tick_run() { # runeshift arguments after the files...
     wait $writer
     timeout 120 sh -c 'echo go >"$1"' sh $tick_dir/hold/go
     wait $pid
+}
+same_tick_run() { # runeshift arguments after the files...
+    rm -rf $tick_dir/* && mkdir -p $tick_dir/hold $tick_dir/out
+    printf 'a\n' >$tick_dir/a.txt
+    printf 'hello small\n' >$tick_dir/small.txt
+    printf 'old target\n' >$tick_dir/out/small.txt
+    same_tick_hold $tick_dir/small.txt env RS_BATCH_HOLD=$tick_dir/hold LD_PRELOAD="$(hold_preload)" \
+        "$r" -batch $tick_dir/small.txt $tick_dir/a.txt "$@" 2>$d/tick.err
     echo "rc=$?"
     sed "s|^[^:]*: $d/||" $d/tick.err
     cat $tick_dir/small.txt

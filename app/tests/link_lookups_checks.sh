@@ -70,21 +70,14 @@ look "batch mode: her links named, none followed" $d/hers.trace
 if same_tick_ready; then
     mkdir -p $tick_dir/real/out $tick_dir/hold
     ln -s $tick_dir/real $tick_dir/ln-root-dir
-    for where in "" "save-folder=$tick_dir/ln-root-dir/out"; do
-        rm -f $tick_dir/hold/* && mkfifo $tick_dir/hold/reached $tick_dir/hold/go
-        printf 'hello small\n' >$tick_dir/real/small.txt
-        (while [ ! -e $tick_dir/hold/stop ]; do printf 'hello small\n' 1<>$tick_dir/real/small.txt; done
-            printf 'HELLO SMALX\n' 1<>$tick_dir/real/small.txt) &
-        writer=$!
+    traced_tick() { # the save-folder keyword, or nothing
         (cd / && strace -f -qq -e trace=%file -E RS_BATCH_HOLD=$tick_dir/hold -E LD_PRELOAD="$(hold_preload)" \
-            -o $d/tick${where:+-folder}.trace "$r" -batch $tick_dir/ln-root-dir/small.txt $where enc=utf-16le \
-            >/dev/null 2>&1) &
-        pid=$!
-        read -r _ <$tick_dir/hold/reached
-        : >$tick_dir/hold/stop
-        wait $writer
-        timeout 120 sh -c 'echo go >"$1"' sh $tick_dir/hold/go
-        wait $pid
+            -o $d/tick${1:+-folder}.trace "$r" -batch $tick_dir/ln-root-dir/small.txt $1 enc=utf-16le \
+            >/dev/null 2>&1)
+    }
+    for where in "" "save-folder=$tick_dir/ln-root-dir/out"; do
+        printf 'hello small\n' >$tick_dir/real/small.txt
+        same_tick_hold $tick_dir/real/small.txt traced_tick "$where"
     done
     look "batch mode: the change check's second read through root's folder link" $d/tick.trace $d/tick-folder.trace
 else
