@@ -389,6 +389,7 @@ void Tprog::UpdateFormTexts()
     lv_files->StrNotAddedNoFileOfThisComputer = SprText(kSprFNotAddedNoFileOf);
     lv_files->StrNotAddedOutsideSearchedFolder = SprText(kSprFNotAddedALinkThat);
     lv_files->StrNoFileFound = SprText(kSprNoFileWasFoundInF);
+    lv_files->StrExpressionRefused = SprText(kSprTheRegularExpressionFCannotBe);
     FitStatusColumn();
     lv_files->viewport()->update();
 }

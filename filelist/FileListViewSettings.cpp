@@ -195,7 +195,10 @@ void TFileListViewCore::SaveFileListSettings(TDocINI& settings, bool withColumnW
     TFileNameFilterObj& nameFilter = FileNameFilter();
     settings.WriteString(section, "filter_name", nameFilter.FilterStr);
     settings.WriteBool(section, "filter_name_matchcase", nameFilter.FilterStrMatchCase);
-    settings.WriteBool(section, "filter_name_regex", nameFilter.FilterStrIsRegex);
+    // An expression of the settings that did not compile left the filter plain for now; what is
+    // stored stays what was asked, so that saving does not turn it into a plain filter for good.
+    settings.WriteBool(
+        section, "filter_name_regex", nameFilter.FilterStrIsRegex || !nameFilter.ExpressionError.empty());
     settings.WriteString(section, "filter_extension", FileExtensionFilter().GetCurrentExtensionsText(","));
     settings.WriteBool(section, "subdirectories", SearchSubDirectories);
     settings.WriteBool(section, "hiddenfiles", AddHiddenFiles);

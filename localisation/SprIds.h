@@ -1594,6 +1594,8 @@ inline constexpr SprId kSprFNotAddedALinkThat = 832;
 inline constexpr SprId kSprFTheSettingsFileWasNot = 833;
 // A file with the name "<X>" already exists in the folder "<Y>". If y...
 inline constexpr SprId kSprAFileWithTheNameX = 834;
+// The regular expression <F> cannot be used: <E>
+inline constexpr SprId kSprTheRegularExpressionFCannotBe = 835;
 // clang-format on
 
 } // namespace rs

@@ -67,6 +67,9 @@ namespace {
         // The overwrite question's explanation (<X> the file, <Y> its folder, <B> the caption of the
         // button that overwrites, as the question shows it).
         std::string_view overwriteExplanation;
+        // What the list says of a name filter asked to be a regular expression that does not compile
+        // (<F> the expression, <E> the compiler's reason).
+        std::string_view expressionRefused;
     };
 
     std::string WebSiteHost(LanguageId language)
@@ -123,6 +126,7 @@ namespace {
         for (size_t i = 0; i < texts.notTaken.size(); ++i)
             SprTextTable[baseId + 26 + i] = texts.notTaken[i];
         SprTextTable[baseId + 35] = texts.overwriteExplanation;
+        SprTextTable[baseId + 36] = texts.expressionRefused;
     }
 
     // clang-format off
@@ -168,6 +172,7 @@ namespace {
             "<F>: the settings file was not loaded (<E>)",
         } },
         "A file with the name \"<X>\" already exists in the folder \"<Y>\". If you want to replace this file with the changed file and thereby overwrite it, please click \"<B>\". Please note that overwritten files cannot be restored.",
+        "The regular expression <F> cannot be used: <E>",
     };
 
     // The German year placeholder is written with the German initial: %jjjj%.
@@ -213,6 +218,7 @@ namespace {
             "<F>: Die Einstellungsdatei wurde nicht geladen (<E>)",
         } },
         "Eine Datei mit dem Namen \"<X>\" existiert bereits im Ordner \"<Y>\". Wenn Sie diese Datei durch die geänderte Datei ersetzen und damit überschreiben möchten, klicken Sie bitte auf \"<B>\". Bitte beachten Sie, dass überschriebene Dateien nicht wiederhergestellt werden können.",
+        "Der reguläre Ausdruck <F> kann nicht verwendet werden: <E>",
     };
 
     constexpr TProgramTexts kProgramTextsES = {
@@ -257,6 +263,7 @@ namespace {
             "<F>: el archivo de configuración no se ha cargado (<E>)",
         } },
         "Ya existe un archivo con el nombre \"<X>\" en la carpeta \"<Y>\". Si desea reemplazar este archivo por el archivo modificado y así sobrescribirlo, haga clic en \"<B>\". Tenga en cuenta que los archivos sobrescritos no se pueden restaurar.",
+        "La expresión regular <F> no se puede usar: <E>",
     };
 
     constexpr TProgramTexts kProgramTextsFR = {
@@ -301,6 +308,7 @@ namespace {
             "<F> : le fichier de paramètres n'a pas été chargé (<E>)",
         } },
         "Un fichier nommé \"<X>\" existe déjà dans le dossier \"<Y>\". Si vous voulez remplacer ce fichier par le fichier modifié et ainsi l'écraser, cliquez sur \"<B>\". Notez que les fichiers écrasés ne peuvent pas être restaurés.",
+        "L'expression régulière <F> ne peut pas être utilisée : <E>",
     };
 
     constexpr TProgramTexts kProgramTextsRU = {
@@ -345,6 +353,7 @@ namespace {
             "<F>: файл настроек не загружен (<E>)",
         } },
         "Файл с именем \"<X>\" уже существует в папке \"<Y>\". Если вы хотите заменить этот файл изменённым и тем самым перезаписать его, нажмите \"<B>\". Обратите внимание, что перезаписанные файлы невозможно восстановить.",
+        "Регулярное выражение <F> нельзя использовать: <E>",
     };
 
     constexpr TProgramTexts kProgramTextsZHSIMP = {
@@ -389,6 +398,7 @@ namespace {
             "<F>：未加载设置文件（<E>）",
         } },
         "文件夹\"<Y>\"中已存在名为\"<X>\"的文件。如果要用更改后的文件替换并覆盖此文件，请单击\"<B>\"。请注意，被覆盖的文件无法恢复。",
+        "无法使用正则表达式 <F>：<E>",
     };
 
     constexpr TProgramTexts kProgramTextsPL = {
@@ -433,6 +443,7 @@ namespace {
             "<F>: plik ustawień nie został wczytany (<E>)",
         } },
         "Plik o nazwie \"<X>\" już istnieje w folderze \"<Y>\". Jeśli chcesz zastąpić ten plik zmienionym plikiem i tym samym go nadpisać, kliknij \"<B>\". Pamiętaj, że nadpisanych plików nie można przywrócić.",
+        "Nie można użyć wyrażenia regularnego <F>: <E>",
     };
 
     // The Arabic description names the maker only, not the program. The placeholders stand between
@@ -479,6 +490,7 @@ namespace {
             "<F>: لم يُحمَّل ملف الإعدادات (<E>)",
         } },
         "يوجد بالفعل ملف باسم \"<X>\" في المجلد \"<Y>\". إذا كنت تريد استبدال هذا الملف بالملف المعدَّل والكتابة فوقه، فانقر على \"<B>\". يرجى ملاحظة أنه لا يمكن استعادة الملفات التي تمت الكتابة فوقها.",
+        "لا يمكن استخدام التعبير النمطي \u200E<F>\u200E: <E>\u200E",
     };
     // clang-format on
 

@@ -1,11 +1,12 @@
-// The program's own texts, ids 799 to 832: column captions of the file list, the help lines of the
+// The program's own texts, ids 799 to 835: column captions of the file list, the help lines of the
 // options panel, the messages of the Convert command and the information dialog, the note on a list
 // export that left files out, the refusal of a profile name that holds a "/", the note on lines
 // of an imported list that were not added, the selected-files count in the forms some languages give
 // numbers, the run's note on files it could not convert, the note on an imported list that names
 // no file, the notes on a file no application opened, on a dropped address that names no file and
-// on a link out of a searched folder. They join the text table at the end of every language load,
-// through the table's hook.
+// on a link out of a searched folder, the overwrite question's explanation and the refusal of a
+// name filter whose regular expression does not compile. They join the text table at the end of
+// every language load, through the table's hook.
 #pragma once
 
 #include "localisation/SprConsts.h"
@@ -20,7 +21,7 @@
 namespace rs {
 
 inline constexpr SprId kSprProgramTextsBaseId = 799;
-inline constexpr int32_t kSprProgramTextCount = 36;
+inline constexpr int32_t kSprProgramTextCount = 37;
 
 // Stores SetProgramSprTexts as the table's hook. This unit does so itself as it is initialised, so
 // nobody needs to call it; calling it again restores the hook and changes nothing else.
@@ -31,7 +32,7 @@ void InitProgramSprTexts();
 // whichever comes first.
 void EnsureProgramSprTextsInstalled();
 
-// The hook: grows the table to 833 entries and fills ids 799 to 832 in the language.
+// The hook: grows the table to 836 entries and fills ids 799 to 835 in the language.
 void SetProgramSprTexts(LanguageId language);
 
 // The texts built from other texts: base + 0 and + 1, the old and new file-name column captions, and
@@ -39,7 +40,7 @@ void SetProgramSprTexts(LanguageId language);
 // the edition of the maker's web site that belongs to the language.
 void ComposeProgramSprTexts(SprId baseId, LanguageId language);
 
-// Each sets ids base + 4 to base + 25 in its language.
+// Each sets ids base + 4 to base + 36 in its language.
 void LoadProgramTextsEN(SprId baseId);
 void LoadProgramTextsDE(SprId baseId);
 void LoadProgramTextsES(SprId baseId);

@@ -115,6 +115,8 @@ def collect_texts():
         texts[base + 26 + offset] = value
     # The overwrite question's explanation, which names its button by the caption it shows.
     texts[base + 35] = literals[32]
+    # The refusal of a name filter whose regular expression does not compile.
+    texts[base + 36] = literals[33]
     spelled[base + 19] = "Currently X files are selected few"
     spelled[base + 20] = "Currently X files are selected one"
     spelled[base + 2] = "Help line breaks"

@@ -930,8 +930,8 @@ namespace {
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0], files / "missing.txt" + ": no such file or folder");
         EXPECT_EQ(messages[1],
-            file + ": Error - Invalid Filename (the folder " + files / "blocker/s" + " cannot be made or opened: "
-                + FileErrorText(ENOTDIR) + ")");
+            file + ": Error - Invalid Filename (the folder " + files / "blocker/s"
+                + " cannot be made or opened: " + FileErrorText(ENOTDIR) + ")");
         EXPECT_EQ(ReadBytes(file), "x\r\n");
     }
 
@@ -1545,6 +1545,37 @@ namespace {
             EXPECT_TRUE(DropUriList(
                 w, QByteArray::fromStdString(url + "/%D9%85%D9%84%D9%81%20reports\r\n" + url + "/gone.txt\r\n")));
             EXPECT_EQ(shown, 2);
+            w.SP->SetProgLanguage(kLanguageIdEN);
+        }
+    }
+
+    // The message on a name filter whose regular expression does not compile, as the folder dialog
+    // shows it for the filter the settings brought, in English, German and Arabic.
+    TEST_F(Prog, ScreenshotsOfTheMessageOnARegularExpressionThatDoesNotCompile)
+    {
+        const std::string base = files.path().string();
+        WriteBytes(base + "/report-1.txt", "x\n");
+        for (const TScreenshotLanguage& shot :
+            { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
+            SCOPED_TRACE(shot.Suffix);
+            auto window = Window();
+            Tprog& w = *window;
+            w.SP->SetProgLanguage(shot.Language);
+            w.show();
+            w.lv_files->ShowFileSearchProgressDialog = false;
+            w.lv_files->FileNameFilter().SetFilter("report-[0-9", true, true);
+            TChoosingOnScreenService screen;
+            screen.Chosen = { base };
+            TScopedDialogService scoped(screen);
+            int shown = 0;
+            screen.Check = [&](QDialog& dialog) {
+                ++shown;
+                EXPECT_EQ(dialog.layoutDirection(), shot.Direction);
+                SaveScreenshot(dialog, std::string("message_expression_refused_") + shot.Suffix);
+            };
+            w.lv_files->SearchFolderWithDialog();
+            EXPECT_EQ(shown, 1);
+            EXPECT_EQ(w.lv_files->GetItemCount(), 0);
             w.SP->SetProgLanguage(kLanguageIdEN);
         }
     }

@@ -270,6 +270,12 @@ namespace {
         list.LoadFileListSettings(regex, "s");
         EXPECT_EQ(list.FileNameFilter().FilterStr, "(unclosed");
         EXPECT_FALSE(list.FileNameFilter().FilterStrIsRegex);
+        EXPECT_FALSE(list.FileNameFilter().ExpressionError.empty());
+        // Saved again, it is stored as what was asked, never as a plain filter from then on.
+        TDocINI saved;
+        list.SaveFileListSettings(saved, false, "s");
+        EXPECT_EQ(saved.ReadString("s", "filter_name", ""), "(unclosed");
+        EXPECT_TRUE(saved.ReadBool("s", "filter_name_regex", false));
     }
 
     TEST(FileListSettings, ResetRebuildsOnlyWhatChanged)

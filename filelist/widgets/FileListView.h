@@ -74,6 +74,9 @@ public:
     // opened (also those a run was to open after writing them), and the results a run did not open
     // since their extension is no text file's; nothing when there are none.
     void TellNotOpened(const TStrArray& paths, const TStrArray& noTextExtension = {});
+    // Says that a name filter asked to be a regular expression cannot be used (StrExpressionRefused),
+    // with the compiler's reason.
+    void TellExpressionRefused(const std::string& expression, const std::string& reason);
     // Notes a name the user gave that could not be taken in (the list's OnPathNotTaken, and a dropped
     // address that names no file here). The note goes up when the command that took the names in
     // calls ShowPathsNotTaken, or else once the running command has ended, so that one command
@@ -131,6 +134,9 @@ public:
     std::string StrNotAddedCannotLook = "<F>: not added (<E>)";
     std::string StrNotAddedNoFileOfThisComputer = "<F>: not added (no file of this computer)";
     std::string StrNotAddedOutsideSearchedFolder = "<F>: not added (a link that leads out of the searched folder)";
+    // A name filter asked to be a regular expression that does not compile (<F> the expression, <E>
+    // the compiler's reason), as batch mode refuses it.
+    std::string StrExpressionRefused = "The regular expression <F> cannot be used: <E>";
     // A folder search that found nothing (<F> the folder); the filter it searched with follows.
     std::string StrNoFileFound = "No file was found in <F>.";
     // How many lines left out one note names; the rest are counted.

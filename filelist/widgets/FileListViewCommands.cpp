@@ -69,17 +69,30 @@ namespace {
         dialog.FilterExtensionCurrent = JoinWithComma(list.FileExtensionFilter().CurrentExtensions);
         dialog.FilterExtensionGeneral = JoinWithComma(list.FileExtensionFilter().GeneralExtensions);
         dialog.FilterNameStr = list.FileNameFilter().FilterStr;
-        dialog.FilterNameIsRegEx = list.FileNameFilter().FilterStrIsRegex;
+        // An expression of the settings that did not compile left the list's filter plain; the dialog
+        // shows it as what it was asked to be, so that the user sees it and is told why it is refused.
+        dialog.FilterNameIsRegEx
+            = list.FileNameFilter().FilterStrIsRegex || !list.FileNameFilter().ExpressionError.empty();
         dialog.FilterNameMatchCase = list.FileNameFilter().FilterStrMatchCase;
     }
 
-    template <class TDialog> void TakeSearchOptions(TFileListView& list, const TDialog& dialog)
+    // A name filter asked to be a regular expression that does not compile would pass as a plain
+    // filter and find, or keep, other files than the user asked for. It is named with the compiler's
+    // reason and nothing of the dialog is taken: the list keeps the filter it had, and the command
+    // that opened the dialog stops. False then.
+    template <class TDialog> [[nodiscard]] bool TakeSearchOptions(TFileListView& list, const TDialog& dialog)
     {
+        const TFileNameFilterObj asked(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+        if (!asked.ExpressionError.empty()) {
+            list.TellExpressionRefused(asked.FilterStr, asked.ExpressionError);
+            return false;
+        }
         list.SearchSubDirectories = dialog.SearchSubDirs;
         list.AddHiddenFiles = dialog.AddHiddenFiles;
         list.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
         list.FileExtensionFilter().SetCurrentExtensions(dialog.FilterExtensionCurrent);
         list.FileNameFilter().SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+        return true;
     }
 
     std::string Split(std::string_view& text)
@@ -463,6 +476,14 @@ void TFileListView::TellNotOpened(const TStrArray& paths, const TStrArray& noTex
     ShowMessageDialog(StrRes.StrError, message, StrRes.StrOk);
 }
 
+void TFileListView::TellExpressionRefused(const std::string& expression, const std::string& reason)
+{
+    ShowMessageDialog(StrRes.StrError,
+        FillSprPlaceholders(
+            StrExpressionRefused, { { "<F>", VisiblePath(expression) }, { "<E>", EscapeControlCharacters(reason) } }),
+        StrRes.StrOk);
+}
+
 void TFileListView::PathNotTaken(const std::string& path, TPathNotTaken why, int error)
 {
     NotePathNotTaken({ path, why, error, std::string() });
@@ -735,9 +756,8 @@ void TFileListView::ShowFilterOptionsDialog()
     dialog.ApplyFilterForSingleFiles = ApplyFilterForSingleFiles;
     dialog.UpdateFileListAfterFilterChange = UpdateFileListAfterFilterChange;
     dialog.BidiMode = layoutDirection();
-    if (dialog.Execute() != 1)
+    if (dialog.Execute() != 1 || !TakeSearchOptions(*this, dialog))
         return;
-    TakeSearchOptions(*this, dialog);
     ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
     UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
     switch (UpdateFileListAfterFilterChange) {
@@ -804,7 +824,8 @@ void TFileListView::SearchFolderWithDialog()
     if (!dialog.Execute() || dialog.SelectedDir.empty())
         return;
     LastFolder = dialog.SelectedDir;
-    TakeSearchOptions(*this, dialog);
+    if (!TakeSearchOptions(*this, dialog))
+        return;
     // A relative entry would be searched below the program's working folder, which the user never
     // chose: it counts as not found. A folder whose look fails for another reason than its absence
     // (a folder on the way the user may not enter) is named with that reason.

@@ -30,7 +30,7 @@ namespace {
     {
         EXPECT_EQ(SprProgramTextsHook, &SetProgramSprTexts);
         SetSprLanguage(0);
-        EXPECT_EQ(SprTextTable.size(), 835u);
+        EXPECT_EQ(SprTextTable.size(), 836u);
         EXPECT_EQ(SprText(803), "Please add at least one file to the list.");
     }
 
@@ -61,8 +61,8 @@ namespace {
         for (LanguageId id : kEveryNumber) {
             SCOPED_TRACE(id);
             SetSprLanguage(id);
-            ASSERT_EQ(SprTextTable.size(), 835u);
-            for (SprId textId = 799; textId <= 834; ++textId)
+            ASSERT_EQ(SprTextTable.size(), 836u);
+            for (SprId textId = 799; textId <= 835; ++textId)
                 EXPECT_FALSE(SprText(textId).empty()) << textId;
         }
     }

@@ -4,6 +4,7 @@
 // dialogs and the Arabic list with mixed names.
 #include "filelist/widgets/FileListViewSpr.h"
 
+#include "config/KVLDocINI.h"
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/DrawnText.h"
 #include "filelist/FileListLineReader.h"
@@ -881,6 +882,75 @@ namespace {
         EXPECT_FALSE(list.SearchSubDirectories);
         EXPECT_EQ(list.FileExtensionFilter().CurrentExtensions, (TStrArray { "TXT" }));
         EXPECT_EQ(Paths(list), (TStrArray { base + "/top.txt" }));
+    }
+
+    // A name filter asked to be a regular expression that does not compile is named with the
+    // compiler's reason, whether the settings brought it or the user typed it: the folder dialog
+    // searches nothing with it (the plain text would find a file), the filter dialog removes nothing
+    // by it, and the list keeps the filter it had. An expression that compiles is taken as before.
+    TEST(FileListViewDialogs, ARegularExpressionThatDoesNotCompileIsNamedAndNeitherSearchesNorRemoves)
+    {
+        testing::TTempFolder folder;
+        const std::string base = folder.path().string();
+        const std::string report = base + "/report-1.txt";
+        const std::string notes = base + "/notes.txt";
+        testing::WriteBytes(report, "x");
+        testing::WriteBytes(notes, "y");
+        testing::WriteBytes(base + "/sub/old report-[0-9.txt", "z");
+        const std::string refused
+            = "The regular expression \"" + ShownName("report-[0-9") + "\" cannot be used: Unmatched []";
+        testing::TAnsweringDialogs dialogs;
+        TScopedDialogService scoped(dialogs);
+        SetSprLanguage(kLanguageIdEN);
+        TFileListViewSpr list;
+        list.SetLanguage();
+        list.ShowFileSearchProgressDialog = false;
+        list.AddStrings({ report, notes }, true);
+        list.UpdateFileListAfterFilterChange = anaOptAlways;
+        TDocINI settings;
+        settings.WriteString("s", "filter_name", "report-[0-9");
+        settings.WriteBool("s", "filter_name_regex", true);
+        list.LoadFileListSettings(settings, "s");
+
+        dialogs.Answer.ModalResult = mrOK;
+        dialogs.Answer.Text = base + "/sub";
+        list.SearchFolderWithDialog();
+        ASSERT_EQ(dialogs.Requests.size(), 2U); // the folder, then the refusal
+        EXPECT_EQ(dialogs.Requests[1].Kind, dkMessage);
+        EXPECT_EQ(dialogs.Requests[1].Message, refused);
+        EXPECT_EQ(Paths(list), (TStrArray { report, notes }));
+
+        // The filter dialog offers the settings' filter as asked; its OK is refused alike.
+        dialogs.Requests.clear();
+        OnModalDialog([&] { list.ShowFilterOptionsDialog(); },
+            [&](QWidget& form) {
+                EXPECT_EQ(form.findChildren<QLineEdit*>().front()->text().toStdString(), "report-[0-9");
+                auto* regex = WithCaption<QCheckBox>(form, testing::Spr(kSprInterpretAsRegularExpression));
+                ASSERT_NE(regex, nullptr);
+                EXPECT_TRUE(regex->isChecked());
+                WithCaption<QPushButton>(form, "OK")->click();
+            });
+        ASSERT_EQ(dialogs.Requests.size(), 1U);
+        EXPECT_EQ(dialogs.Requests[0].Message, refused);
+        EXPECT_EQ(Paths(list), (TStrArray { report, notes }));
+        EXPECT_EQ(list.FileNameFilter().FilterStr, "report-[0-9");
+        EXPECT_FALSE(list.FileNameFilter().ExpressionError.empty());
+
+        // Typed whole, it is taken and removes the item it fails, without a word.
+        dialogs.Requests.clear();
+        OnModalDialog([&] { list.ShowFilterOptionsDialog(); },
+            [&](QWidget& form) {
+                form.findChildren<QLineEdit*>().front()->setText("report-[0-9]");
+                WithCaption<QPushButton>(form, "OK")->click();
+            });
+        EXPECT_TRUE(dialogs.Requests.empty());
+        EXPECT_TRUE(list.FileNameFilter().FilterStrIsRegex);
+        EXPECT_EQ(Paths(list), (TStrArray { report }));
+
+        // The refused text as the plain filter it fell back to would have found the file.
+        list.FileNameFilter().SetFilter("report-[0-9", false, true);
+        list.SearchFolderWithDialog();
+        EXPECT_EQ(Paths(list), (TStrArray { report, base + "/sub/old report-[0-9.txt" }));
     }
 
     TEST(FileListViewDialogs, FilterAndColumnsDialogsOpenFromThePopUp)
