@@ -144,6 +144,7 @@ namespace {
 int ReadRefusal(int lastFileError)
 {
     return lastFileError == ESTALE || lastFileError == kErrorForeignFileLink || lastFileError == kErrorForeignLink
+            || lastFileError == kErrorFolderReplaced
         ? lastFileError
         : 0;
 }
@@ -381,6 +382,7 @@ void TCheckSumReaderThread::Execute(std::stop_token stop)
             firstUnflushed = partEnd;
         } while (firstUnflushed < end);
     };
+    THeldFolders passFolders(kPassFoldersOpen);
     for (size_t i = 0; i < WorkItems.size(); ++i) {
         if (stop.stop_requested())
             return;
@@ -388,8 +390,9 @@ void TCheckSumReaderThread::Execute(std::stop_token stop)
         const TFileListViewCheckSumInfo known = item.Digests;
         ClearLastFileError();
         try {
-            // Only the file the item was added as is read, along its name by the rule of links.
-            const TExpectedFileRead expected(item.FilePath, { item.FoundDevice, item.FoundInode });
+            // Only the file the item was added as is read, along its name by the rule of links, from the
+            // folders the pass holds.
+            const TExpectedFileRead expected(item.FilePath, { item.FoundDevice, item.FoundInode }, &passFolders);
             BeforeListedRead(item.FilePath);
             for (const auto& [algorithmId, slot] : Algorithms)
                 if (item.Digests[size_t(slot)].empty())
