@@ -7,15 +7,17 @@
 #include "fileinfo/KVLDocumentInfo.h"
 #include "fileinfo/KVLImageInfo.h"
 #include "fileinfo/KVLVideoInfo.h"
-#include "fileinfo/KVLVolumeInfo.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
 #include "platform/MainThreadCalls.h"
 #include "platform/SafeFile.h"
+#include "platform/ShellInfo.h"
 #include "textengine/KVLTextInfo.h"
 
 #include <atomic>
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace rs {
 
@@ -331,9 +333,18 @@ TVolumeInfoReaderThread::TVolumeInfoReaderThread(TFileListViewCore& fileListView
 
 void TVolumeInfoReaderThread::ReadOne(const std::string& path, TFileListViewVolumeInfo& values, std::stop_token)
 {
-    TVolumeInfo info;
-    info.ReadFile(path);
-    values.VolumeName = info.VolumeName();
+    // The file's file system is found by the walk by the rule of links (VolumeLabelOfPath's way);
+    // the files of one file system share one look at its volume in a pass, not one for each file.
+    struct stat info
+    {
+    };
+    values.VolumeName.clear();
+    if (LookAtNamed(path, info) != 0)
+        return;
+    const auto [known, added] = m_labels.try_emplace(uint64_t(info.st_dev));
+    if (added)
+        known->second = VolumeLabelOfDevice(uint64_t(info.st_dev));
+    values.VolumeName = known->second;
 }
 
 int32_t TVolumeInfoReaderThread::EntryCount() const { return static_cast<int32_t>(FileListView.VolumeInfos.size()); }

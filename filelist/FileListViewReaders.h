@@ -30,6 +30,7 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -435,6 +436,10 @@ protected:
     void ReadOne(const std::string& path, TFileListViewVolumeInfo& values, std::stop_token stop) override;
     [[nodiscard]] int32_t EntryCount() const override;
     void Store(int32_t index, const TFileListViewVolumeInfo& values) override;
+
+private:
+    // Reader thread: the label of each file system met in this pass, by its device.
+    std::unordered_map<uint64_t, std::string> m_labels;
 };
 
 // Computes the missing digests of its work items, smallest files first, each algorithm reading the

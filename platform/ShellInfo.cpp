@@ -143,7 +143,12 @@ std::string VolumeLabelOfPath(const std::string& path)
     };
     if (path.empty() || LookAtNamed(path, info) != 0)
         return {};
-    const std::string mountPoint = MountPointOfDevice(uint64_t(info.st_dev));
+    return VolumeLabelOfDevice(uint64_t(info.st_dev));
+}
+
+std::string VolumeLabelOfDevice(uint64_t device)
+{
+    const std::string mountPoint = MountPointOfDevice(device);
     if (mountPoint.empty())
         return {};
     // raw-lookup: a mount point from the system's table, not a name from outside

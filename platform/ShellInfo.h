@@ -15,6 +15,9 @@ namespace rs {
 // system the walk's end lies on, so each mount point answers for itself); empty when the volume has
 // none, or the path cannot be followed (another user's link on it among the reasons).
 [[nodiscard]] std::string VolumeLabelOfPath(const std::string& path);
+// The label of the mounted volume of the file system device (a file's st_dev), asked by its mount
+// point from the system's table of mounts; empty when it has none or is not found there.
+[[nodiscard]] std::string VolumeLabelOfDevice(uint64_t device);
 
 // The path unchanged when something exists under it (a link counts as itself, even when dangling
 // links lead nowhere); else the empty text.
