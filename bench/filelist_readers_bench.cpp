@@ -5,6 +5,8 @@
 //   BM_MainLoopStall  both passes over 100k items (each file ten times), while a call that queues
 //                     itself again on the main loop measures the longest gap between two of its runs
 //                     (counter stall_ms; starters_ms is the time the starters took before the passes)
+//   BM_AddAndReadAll  what the user waits for: from adding the 10k files (the add's look at each)
+//                     until the text, MD5, attribute and volume columns are all filled
 // The counter "files" holds the number of files, for the case script to check against its tools.
 #include <benchmark/benchmark.h>
 
@@ -81,6 +83,29 @@ void RunPass(benchmark::State& state, bool text, bool md5)
 }
 
 void BM_TextPass(benchmark::State& state) { RunPass(state, true, false); }
+
+void BM_AddAndReadAll(benchmark::State& state)
+{
+    EnsureEventLoop();
+    if (TextFiles().empty()) {
+        state.SkipWithError("no files in $RS_BENCH_DATA_DIR/textfiles");
+        return;
+    }
+    for (auto _ : state) {
+        rs::TFileListViewCore list;
+        bool done = false;
+        list.SetVisibleColumns(rs::flvColName, rs::flvColCheckSumMD5, rs::flvColAttributeHidden, rs::flvColVolumeName);
+        for (const rs::TFileListViewReaderKind kind :
+            { rs::flvReaderText, rs::flvReaderCheckSum, rs::flvReaderAttribute, rs::flvReaderVolume })
+            list.SetReadOut(kind, true);
+        list.OnReadingOutDone = [&](rs::TFileListViewCore*) { done = true; };
+        const auto start = std::chrono::steady_clock::now();
+        list.AddPaths(TextFiles(), true);
+        rs::ProcessEventsUntil([&] { return done; }, 600000);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["files"] = double(TextFiles().size());
+}
 void BM_Md5Pass(benchmark::State& state) { RunPass(state, false, true); }
 
 using rs::bench::TTicker;
@@ -113,4 +138,5 @@ void BM_MainLoopStall(benchmark::State& state)
 
 BENCHMARK(BM_TextPass)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Md5Pass)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAndReadAll)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainLoopStall)->Iterations(1)->Unit(benchmark::kMillisecond);

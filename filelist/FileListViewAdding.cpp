@@ -54,19 +54,20 @@ namespace {
 
     // The text test of a listed file (one added, or about to be, as the file with identity id): it
     // reads that file alone, along its name by the rule of links, so that another user's link or
-    // another file put in its place since the look is never read for it.
-    bool IsBinaryListedFile(const std::string& path, TRunFileRules::TFileId id)
+    // another file put in its place since the look is never read for it. passFolders: the folders a
+    // test of many files on this thread holds (TExpectedFileRead), nullptr to walk for this file.
+    bool IsBinaryListedFile(const std::string& path, TRunFileRules::TFileId id, THeldFolders* passFolders = nullptr)
     {
-        const TExpectedFileRead expected(path, id);
+        const TExpectedFileRead expected(path, id, passFolders);
         return IsBinaryFileBounded(path);
     }
 
     // The text test of a filter change: a file that cannot be read (or is refused) cannot be shown
     // to be text.
-    bool FailsTextTest(const std::string& path, TRunFileRules::TFileId id)
+    bool FailsTextTest(const std::string& path, TRunFileRules::TFileId id, THeldFolders* passFolders)
     {
         try {
-            return IsBinaryListedFile(path, id);
+            return IsBinaryListedFile(path, id, passFolders);
         } catch (const EFileError&) {
             return true;
         }
@@ -307,9 +308,14 @@ std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
     };
 
     // Without a window to keep responsive, or inside a running search, the files are read here.
+    // The folders of the files tested are held for the whole test, on the thread that reads them, as
+    // a reader pass holds its own.
     if (!keepResponsive) {
+        THeldFolders passFolders(kPassFoldersOpen);
         for (const int32_t index : toRead)
-            if (!take(index, FailsTextTest(FileItems[size_t(index)].FilePath, FoundIdentity(FileItems[size_t(index)]))))
+            if (!take(index,
+                    FailsTextTest(
+                        FileItems[size_t(index)].FilePath, FoundIdentity(FileItems[size_t(index)]), &passFolders)))
                 return std::nullopt;
         return failing;
     }
@@ -324,8 +330,9 @@ std::optional<std::vector<char>> TFileListViewCore::DecideItemsFailingFilter()
     }
     TWorkerHandOver<std::pair<size_t, bool>> handOver;
     std::thread worker([&handOver, &paths, &ids] {
+        THeldFolders passFolders(kPassFoldersOpen);
         for (size_t k = 0; k < paths.size() && !handOver.StopRequested(); ++k)
-            handOver.Push({ k, FailsTextTest(paths[k], ids[k]) });
+            handOver.Push({ k, FailsTextTest(paths[k], ids[k], &passFolders) });
         handOver.Finish();
     });
     const auto canceled = [&progress] { return progress && progress->Canceled(); };

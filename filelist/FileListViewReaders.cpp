@@ -7,15 +7,17 @@
 #include "fileinfo/KVLDocumentInfo.h"
 #include "fileinfo/KVLImageInfo.h"
 #include "fileinfo/KVLVideoInfo.h"
-#include "fileinfo/KVLVolumeInfo.h"
 #include "filelist/FileListViewCore.h"
 #include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
 #include "platform/MainThreadCalls.h"
 #include "platform/SafeFile.h"
+#include "platform/ShellInfo.h"
 #include "textengine/KVLTextInfo.h"
 
 #include <atomic>
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace rs {
 
@@ -143,7 +145,8 @@ namespace {
 
 int ReadRefusal(int lastFileError)
 {
-    return lastFileError == kErrorFileChanged || lastFileError == kErrorForeignFileLink || lastFileError == kErrorForeignLink
+    return lastFileError == kErrorFileChanged || lastFileError == kErrorForeignFileLink
+            || lastFileError == kErrorForeignLink || lastFileError == kErrorFolderReplaced
         ? lastFileError
         : 0;
 }
@@ -330,9 +333,18 @@ TVolumeInfoReaderThread::TVolumeInfoReaderThread(TFileListViewCore& fileListView
 
 void TVolumeInfoReaderThread::ReadOne(const std::string& path, TFileListViewVolumeInfo& values, std::stop_token)
 {
-    TVolumeInfo info;
-    info.ReadFile(path);
-    values.VolumeName = info.VolumeName();
+    // The file's file system is found by the walk by the rule of links (VolumeLabelOfPath's way);
+    // the files of one file system share one look at its volume in a pass, not one for each file.
+    struct stat info
+    {
+    };
+    values.VolumeName.clear();
+    if (LookAtNamed(path, info) != 0)
+        return;
+    const auto [known, added] = m_labels.try_emplace(uint64_t(info.st_dev));
+    if (added)
+        known->second = VolumeLabelOfDevice(uint64_t(info.st_dev));
+    values.VolumeName = known->second;
 }
 
 int32_t TVolumeInfoReaderThread::EntryCount() const { return static_cast<int32_t>(FileListView.VolumeInfos.size()); }
@@ -381,6 +393,7 @@ void TCheckSumReaderThread::Execute(std::stop_token stop)
             firstUnflushed = partEnd;
         } while (firstUnflushed < end);
     };
+    THeldFolders passFolders(kPassFoldersOpen);
     for (size_t i = 0; i < WorkItems.size(); ++i) {
         if (stop.stop_requested())
             return;
@@ -388,8 +401,9 @@ void TCheckSumReaderThread::Execute(std::stop_token stop)
         const TFileListViewCheckSumInfo known = item.Digests;
         ClearLastFileError();
         try {
-            // Only the file the item was added as is read, along its name by the rule of links.
-            const TExpectedFileRead expected(item.FilePath, { item.FoundDevice, item.FoundInode });
+            // Only the file the item was added as is read, along its name by the rule of links, from the
+            // folders the pass holds.
+            const TExpectedFileRead expected(item.FilePath, { item.FoundDevice, item.FoundInode }, &passFolders);
             BeforeListedRead(item.FilePath);
             for (const auto& [algorithmId, slot] : Algorithms)
                 if (item.Digests[size_t(slot)].empty())

@@ -30,6 +30,7 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,11 @@ constexpr int64_t FlushInterval = 1500;
 // A hand-over of more values than this goes to the main thread in several calls, so that the main
 // loop gets to its other events between them instead of stalling on one huge batch.
 constexpr size_t kMaxValuesPerCall = 2048;
+
+// The folders one pass keeps open at once while it walks to its files (THeldFolders, held for the
+// pass on its own thread): the files of one folder share one walk to it, and a list added folder by
+// folder needs few of them open; several passes run at once beside the rest of the program.
+constexpr size_t kPassFoldersOpen = 8;
 
 // One file of a pass: its path, the entry to fill, the entry's version when the pass began, and the
 // identity of the file the item was added as (0: none known), the only file read for it.
@@ -113,7 +119,8 @@ public:
 
 // Why a read of a listed file was refused, from the thread's last file error after it: another
 // user's link on its way (kErrorForeignFileLink, kErrorForeignLink), or another file in the place of
-// the one the item was added as (kErrorFileChanged); 0 for any other outcome. A refused file shows none of its
+// the one the item was added as (kErrorFileChanged), or another folder in the place of one the pass
+// held and let go of (kErrorFolderReplaced); 0 for any other outcome. A refused file shows none of its
 // values: the item shows the refusal instead (TFileListViewCore::ReadsRefused).
 [[nodiscard]] int ReadRefusal(int lastFileError);
 
@@ -240,6 +247,7 @@ protected:
     {
         int64_t lastFlush = TickCount();
         BeginPass();
+        THeldFolders passFolders(kPassFoldersOpen);
         for (size_t i = 0; i < Files.size(); ++i) {
             if (stop.stop_requested())
                 return;
@@ -249,8 +257,9 @@ protected:
             const TFileListViewThreadFileRec& file = Files[i];
             ClearLastFileError();
             try {
-                // Only the file the item was added as is read, along its name by the rule of links.
-                const TExpectedFileRead expected(file.FilePath, { file.FoundDevice, file.FoundInode });
+                // Only the file the item was added as is read, along its name by the rule of links, from
+                // the folders the pass holds.
+                const TExpectedFileRead expected(file.FilePath, { file.FoundDevice, file.FoundInode }, &passFolders);
                 BeforeListedRead(file.FilePath);
                 ReadOne(file.FilePath, result.Values, stop);
             } catch (const std::exception&) {
@@ -427,6 +436,10 @@ protected:
     void ReadOne(const std::string& path, TFileListViewVolumeInfo& values, std::stop_token stop) override;
     [[nodiscard]] int32_t EntryCount() const override;
     void Store(int32_t index, const TFileListViewVolumeInfo& values) override;
+
+private:
+    // Reader thread: the label of each file system met in this pass, by its device.
+    std::unordered_map<uint64_t, std::string> m_labels;
 };
 
 // Computes the missing digests of its work items, smallest files first, each algorithm reading the

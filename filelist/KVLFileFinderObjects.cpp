@@ -7,6 +7,8 @@
 #include "filelist/KVLFileFinderObjects.h"
 
 #include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
+#include "platform/HeldFolders.h"
 #include "platform/RunFileRules.h"
 #include "platform/SafeFile.h"
 #include "platform/SearchDescent.h"
@@ -19,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -29,6 +33,35 @@ namespace {
     int32_t low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
     std::atomic<TFinderStartHook> g_startHook { nullptr };
+
+    // Whether the running user may read the file the search looked at (rec), asked of that very file:
+    // its name is walked by the rule of links and the system asked about the end the walk opened,
+    // never about the name again. 0, or why not: kErrorFileChanged where another file took its place since the
+    // look, the rule's reason for another user's link, the system's answer (EACCES) otherwise.
+    int MayReadFoundFile(const std::string& path, const TSearchRec& rec)
+    {
+        const auto isFound = [&](const struct stat& info) {
+            return rec.Inode == 0 || (uint64_t(info.st_dev) == rec.Device && uint64_t(info.st_ino) == rec.Inode);
+        };
+        TFileDescriptor end;
+        if (const int refused = OpenNamed(path, O_PATH, end); refused != 0)
+            return refused;
+        struct stat info;
+        if (::fstat(end.Get(), &info) != 0)
+            return errno;
+        if (!isFound(info))
+            return kErrorFileChanged;
+        if (::faccessat(end.Get(), "", R_OK, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // A system that cannot be asked about a descriptor (before faccessat2) is asked by an open
+        // for reading of the same end, which opens a regular file alone.
+        TFileDescriptor opened;
+        if (const int refused = OpenNamedForReading(path, opened, info); refused != 0)
+            return refused;
+        return isFound(info) ? 0 : kErrorFileChanged;
+    }
 
     struct TIdentityHash
     {
@@ -228,11 +261,14 @@ bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)
     if (OnlyTextFiles && TextTestDeferred) {
         // A look at the permissions, not an open: the file is opened once, by the caller. The
         // search's own look at the file answers for the usual file its bits let the user read; the
-        // system is asked where they do not (an access list may still grant it). A file its bits
-        // grant but a list refuses fails when the run opens it, and is named then.
-        if (!rec.MayBeRead && ::access(path.c_str(), R_OK) != 0) {
-            skip(path, fsFileNotReadable, FileErrorText(errno));
-            return false;
+        // system is asked where they do not (an access list may still grant it), about the file the
+        // walk by the rule of links opens. A file its bits grant but a list refuses fails when the
+        // run opens it, and is named then.
+        if (!rec.MayBeRead) {
+            if (const int refused = MayReadFoundFile(path, rec); refused != 0) {
+                skip(path, fsFileNotReadable, FileErrorText(refused));
+                return false;
+            }
         }
     } else if (OnlyTextFiles) {
         try {

@@ -78,9 +78,9 @@ struct TFolderIdentity
 // by the rule of links in one walk (OpenNamed, platform/HeldFolders.h) and listed from the descriptor
 // that walk opened, so another user's link at its name or on its way refuses it whole, unread, with
 // that link's reason in error (kErrorForeignFileLink, kErrorForeignLink). folders: where the way is
-// held (nullptr: the thread's run's, else found for this call alone). listed, where given: a
-// descriptor of the folder the walk opened, kept for the caller, from which its subfolders are
-// opened by their names.
+// held (nullptr: the thread's run's or pass's, OpenNamed, else found for this call alone). listed,
+// where given: a descriptor of the folder the walk opened, kept for the caller, from which its
+// subfolders are opened by their names.
 [[nodiscard]] bool ListNamedFolder(const std::string& folder, std::vector<TSearchRec>& entries,
     TFolderIdentity& identity, int* error = nullptr, THeldFolders* folders = nullptr,
     TFileDescriptor* listed = nullptr);
@@ -102,8 +102,8 @@ void SetListingEntryHookForTesting(TListingEntryHook hook);
 // is refused (kErrorForeignLink) or cannot be walked, whatever is behind it; a name that is itself another user's link,
 // or leads along one, is found as srOther with that reason in LookError (kErrorForeignFileLink, kErrorForeignLink), and
 // one that leads nowhere as srOther with no LookError, as a listing finds it. folders: where the way
-// is held (nullptr: the thread's run's, else found for this call alone); a list of many names holds
-// its folders so that each does not walk from the root again.
+// is held (nullptr: the thread's run's or pass's, OpenNamed, else found for this call alone); a list
+// of many names holds its folders so that each does not walk from the root again.
 [[nodiscard]] bool GetNamedSearchRec(
     const std::string& path, TSearchRec& rec, int* error = nullptr, THeldFolders* folders = nullptr);
 

@@ -35,6 +35,15 @@ namespace {
         const TRunFileRules* rules = TRunFileRules::Current();
         return rules ? rules->Folders() : nullptr;
     }
+    // Where a name from outside is walked from where the caller gives no folders: the run's, else
+    // those of the thread's pass of reads outside a run (TRunFileRules::PassFolders), else none.
+    THeldFolders* NamedWalkFolders()
+    {
+        const TRunFileRules* rules = TRunFileRules::Current();
+        if (!rules)
+            return nullptr;
+        return rules->Folders() ? rules->Folders() : rules->PassFolders();
+    }
     std::atomic<THeldStepHook> g_stepHook { nullptr };
     std::atomic<TFolderFlushCall> g_folderFlush { nullptr };
     std::atomic<TLookFailureHook> g_lookFailureHook { nullptr };
@@ -133,7 +142,7 @@ int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFold
         name = ".";
     }
     if (!folders)
-        folders = RunFolders();
+        folders = NamedWalkFolders();
     THeldFolderRef folder;
     // Where the descriptors ran out, the folder is held again after what the folders hold was let
     // go of, and the name walked once more.
@@ -234,6 +243,12 @@ THeldFolders::THeldFolders()
     : m_shares(DescriptorSharesNow())
     , m_openLimit(m_shares.heldFolders)
 { }
+
+THeldFolders::THeldFolders(size_t mostOpen)
+    : THeldFolders()
+{
+    m_openLimit = std::clamp<size_t>(mostOpen, 1, m_openLimit);
+}
 
 THeldFolderRef THeldFolders::Hold(const std::string& path) { return Find(FolderKey(path), {}); }
 

@@ -141,6 +141,10 @@ public:
     // Counts the descriptors free now, once for the run: its folders take their share of them,
     // and its write group the other (Shares).
     THeldFolders();
+    // The same, keeping no more than mostOpen folders open at once (at least one): a pass of reads
+    // that runs beside the rest of the program (the window's readers, TRunFileRules::PassFolders)
+    // takes a few descriptors, not a run's share.
+    explicit THeldFolders(size_t mostOpen);
     [[nodiscard]] const TDescriptorShares& Shares() const { return m_shares; }
 
     // The folder at path: found the first time it is asked for (one name at a time from the
@@ -249,10 +253,11 @@ struct TWalkedSource
 
 // Opens a name that came from outside the program (the command line, a list file, a settings
 // file, a drop) by the rule of links: the folder of path is found by the rule of links as a source's folder is (the
-// folders given, else the thread's run's, else from the root or the working folder for this call
-// alone), and the name opened there by OpenAlongLinks. A path whose last part names a folder ("/",
-// "a/.", "a/..") opens that folder. Where the descriptors run out, what the folders given (or the
-// run) hold is let go of and the way tried once more. at, where given: the folder the name was
+// folders given, else the thread's run's, else those of the thread's pass of reads outside a run
+// (TRunFileRules::PassFolders), else from the root or the working folder for this call alone), and
+// the name opened there by OpenAlongLinks. A path whose last part names a folder ("/", "a/.",
+// "a/..") opens that folder. Where the descriptors run out, what the folders given (or the run, or
+// the pass) hold is let go of and the way tried once more. at, where given: the folder the name was
 // opened in and the name there ("." for a path that names a folder by its last part), its folder
 // nullptr where that folder could not be held, so that a caller can tell a refused or missing way
 // from a refused or missing end, and look at the entry itself (a link or not) where it stands.

@@ -88,9 +88,11 @@ TRunFileRules::TForWrite::~TForWrite()
         g_rules = nullptr;
 }
 
-TExpectedFileRead::TExpectedFileRead(const std::string& path, TRunFileRules::TFileId id)
+TExpectedFileRead::TExpectedFileRead(const std::string& path, TRunFileRules::TFileId id, THeldFolders* passFolders)
     : m_scope(m_rules)
     , m_item(m_rules, ExpectedAt(path, id))
-{ }
+{
+    m_rules.m_passFolders = passFolders;
+}
 
 } // namespace rs

@@ -108,6 +108,11 @@ public:
     [[nodiscard]] static const TRunFileRules* Current();
 
     [[nodiscard]] THeldFolders* Folders() const { return m_folders; }
+    // Outside a run: the folders that the thread's reads of names from outside walk from and hold
+    // (OpenNamed and the looks and opens made through it that are given no folders of their own),
+    // so that a pass over many files in few folders walks to each folder once and opens each file
+    // from its held folder by the same rule; nullptr: each call walks from the root for itself.
+    [[nodiscard]] THeldFolders* PassFolders() const { return m_passFolders; }
     // The run's write group, whose open files count among the run's descriptors (where the
     // process runs out of them all the same, CloseHeldDescriptors closes them with the run's
     // folders); nullptr: none.
@@ -159,11 +164,13 @@ public:
 
 private:
     THeldFolders* m_folders = nullptr;
+    THeldFolders* m_passFolders = nullptr;
     TFileWriteGroup* m_group = nullptr;
     TItemExpectations m_noItem;
     const TItemExpectations* m_item = &m_noItem;
     const TForWrite* m_write = nullptr; // the write set last
     friend class TRunFileRulesScope;
+    friend class TExpectedFileRead;
 };
 
 // While one lives, rules are the rules of this thread's reads and writes, and the thread's former
@@ -185,15 +192,18 @@ private:
 // path (ProbeFile, TFileReader) walks it by the rule of links for that call alone, and finds or
 // reads only the file with identity id; another file there is refused with kErrorFileChanged, unread. An id
 // of nothing (an inode of 0) expects no particular file. The thread's former rules hold after it.
+// passFolders, where given: the folders a pass of such reads on this thread holds (PassFolders), so
+// that the files of one folder share one walk to it; a folder the pass holds stays the folder it
+// found, whatever takes its name later, as a run's held folders do.
 class TExpectedFileRead
 {
 public:
-    TExpectedFileRead(const std::string& path, TRunFileRules::TFileId id);
+    TExpectedFileRead(const std::string& path, TRunFileRules::TFileId id, THeldFolders* passFolders = nullptr);
     TExpectedFileRead(const TExpectedFileRead&) = delete;
     TExpectedFileRead& operator=(const TExpectedFileRead&) = delete;
 
 private:
-    TRunFileRules m_rules; // holds no folders: each read walks for itself
+    TRunFileRules m_rules; // holds no run's folders: each read walks for itself, or from the pass's
     TRunFileRulesScope m_scope;
     TRunFileRules::TForItem m_item;
 };

@@ -163,24 +163,46 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // The mount point the table names for device, taken only where it leads, by the rule of links,
+    // to that very file system (the one mounted last, where several do); empty where none does.
+    std::string MountPointOfDevice(uint64_t device)
+    {
+        for (const std::string& mountPoint : MountPointsOf(dev_t(device))) {
+            struct stat mounted;
+            if (LookAtNamed(mountPoint, mounted) == 0 && S_ISDIR(mounted.st_mode) && uint64_t(mounted.st_dev) == device)
+                return mountPoint;
+        }
+        return {};
+    }
+
+} // namespace
+
 std::string MountPointOfPath(const std::string& path)
 {
     struct stat item;
     if (path.empty() || LookAtNamed(path, item) != 0)
         return {};
-    // A mount point the table names is taken only where it leads, by the same rule, to that very
-    // file system.
-    for (const std::string& mountPoint : MountPointsOf(item.st_dev)) {
-        struct stat mounted;
-        if (LookAtNamed(mountPoint, mounted) == 0 && S_ISDIR(mounted.st_mode) && mounted.st_dev == item.st_dev)
-            return mountPoint;
-    }
-    return {};
+    return MountPointOfDevice(uint64_t(item.st_dev));
 }
 
 std::string VolumeLabelOfPath(const std::string& path)
 {
-    const std::string mountPoint = MountPointOfPath(path);
+    // The name is walked by the rule of links, and the volume found by the file system its end lies
+    // on; the volume is then asked about by its mount point, a path of the system's own table, so
+    // that the name itself is never looked up by the system, through whatever link it holds.
+    struct stat info
+    {
+    };
+    if (path.empty() || LookAtNamed(path, info) != 0)
+        return {};
+    return VolumeLabelOfDevice(uint64_t(info.st_dev));
+}
+
+std::string VolumeLabelOfDevice(uint64_t device)
+{
+    const std::string mountPoint = MountPointOfDevice(device);
     if (mountPoint.empty())
         return {};
     // raw-lookup: the system's mount point of the file system the item lies on, found by the rule of links

@@ -21,6 +21,9 @@ namespace rs {
 // The label of the mounted volume that holds the path (each mount point answers for itself), asked
 // at its mount point (MountPointOfPath); empty when the volume has none or cannot be found.
 [[nodiscard]] std::string VolumeLabelOfPath(const std::string& path);
+// The label of the mounted volume of the file system device (a file's st_dev), asked by its mount
+// point from the system's table of mounts; empty when it has none or is not found there.
+[[nodiscard]] std::string VolumeLabelOfDevice(uint64_t device);
 
 // The path unchanged when something exists under it (a link counts as itself, even when dangling
 // links lead nowhere), looked at in the folder the rule of links leads to (GetNamedSearchRec); else

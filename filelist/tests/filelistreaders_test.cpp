@@ -13,6 +13,7 @@
 #include "fileinfo/KVLAttributeInfo.h"
 #include "filelist/tests/ReaderTestGate.h"
 #include "platform/FileErrors.h"
+#include "platform/HeldFolders.h"
 #include "platform/MainThreadCalls.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjectsStatus.h"
@@ -29,6 +30,7 @@
 #include <iostream>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 
 namespace rs {
 namespace {
@@ -584,10 +586,11 @@ namespace {
     std::function<void()> g_swap;
     std::mutex g_swapMutex;
     bool g_swapped = false;
+    std::string g_swapAt = "/a.txt"; // the end of the path of the file the swap waits for
     void SwapBeforeRead(const std::string& path)
     {
         const std::lock_guard lock(g_swapMutex);
-        if (path.ends_with("/a.txt") && !g_swapped) {
+        if (path.ends_with(g_swapAt) && !g_swapped) {
             g_swap();
             g_swapped = true;
         }
@@ -656,6 +659,61 @@ namespace {
             EXPECT_EQ(t.List->FileItems[1].Status, convStatusNone);
             EXPECT_EQ(t.Text(1).Words, 3);
             EXPECT_EQ(t.Digests(1)[0], Md5(b));
+        }
+    }
+
+    // The folders a pass walks to are held for the pass, on its own thread: the files of one folder
+    // share one walk to it (the pass holds the folder once, not once for each file), and a folder
+    // swapped for another user's link after the pass held it stays the folder the pass found, so each
+    // item reads as the file it was added as and nothing behind her link is read.
+    std::atomic<int> g_passHolds { 0 };
+    std::string g_passFolder;
+    std::thread::id g_testThread;
+    void CountPassHolds(THeldStep step, const std::string& path)
+    {
+        if (step == THeldStep::Held && path == g_passFolder && std::this_thread::get_id() != g_testThread)
+            ++g_passHolds;
+    }
+
+    TEST(FileListReaders, APassWalksToEachFolderOnceAndKeepsTheFolderItFound)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a link of another user's is made by root";
+        TReaderList t;
+        std::filesystem::create_directory(t.Folder / "d");
+        std::filesystem::create_directory(t.Folder / "other");
+        const std::string a = t.File("d/a.txt", "one\n");
+        const std::string b = t.File("d/b.txt", "one two\n");
+        const std::string c = t.File("d/c.txt", "one two three\n");
+        t.File("other/b.txt", "hers hers hers hers hers\n");
+        t.File("other/c.txt", "hers hers hers hers hers hers\n");
+        g_passFolder = t.Folder / "d";
+        g_testThread = std::this_thread::get_id();
+        g_passHolds = 0;
+        g_swapped = false;
+        g_swapAt = "/b.txt";
+        g_swap = [&] {
+            std::filesystem::rename(t.Folder / "d", t.Folder / "d.old");
+            std::filesystem::create_directory_symlink(t.Folder / "other", t.Folder / "d");
+            ASSERT_EQ(::lchown((t.Folder / "d").c_str(), 65534, 65534), 0);
+        };
+        SetBeforeListedReadHookForTesting(&SwapBeforeRead);
+        SetHeldStepHookForTesting(&CountPassHolds);
+        t.List->SetVisibleColumns(flvColName, flvColStatus);
+        t.List->SetReadOut(flvReaderText, true);
+        t.Add({ a, b, c });
+        const bool done = t.WaitForDone();
+        SetHeldStepHookForTesting(nullptr);
+        SetBeforeListedReadHookForTesting(nullptr);
+        g_swapAt = "/a.txt";
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(g_swapped);
+        EXPECT_EQ(g_passHolds, 1);
+        ASSERT_EQ(t.List->GetItemCount(), 3);
+        for (int32_t item = 0; item < 3; ++item) {
+            SCOPED_TRACE(item);
+            EXPECT_EQ(t.List->FileItems[size_t(item)].Status, convStatusNone);
+            EXPECT_EQ(t.Text(item).Words, item + 1);
         }
     }
 
