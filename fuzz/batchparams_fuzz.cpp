@@ -66,15 +66,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const rs::TStrArray errors = rs::CheckBatchKeywords(sorted);
     const std::string bom = sorted.KeyValues.GetValue("bom", "keep");
-    const bool bomFine = bom == "keep" || bom == "yes" || bom == "no" || bom == "0" || bom == "1";
+    // A value of the table's words is taken in any letter case, its blanks and control characters at
+    // both ends aside, as every keyword's value is.
+    std::string word = bom;
+    while (!word.empty() && static_cast<unsigned char>(word.back()) <= 0x20)
+        word.pop_back();
+    size_t first = 0;
+    while (first < word.size() && static_cast<unsigned char>(word[first]) <= 0x20)
+        ++first;
+    word.erase(0, first);
+    for (char& c : word)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    const bool bomFine = word == "keep" || word == "yes" || word == "no" || word == "0" || word == "1";
     bool bomReported = false;
     for (const std::string& error : errors)
         if (error.starts_with("bom="))
             bomReported = true;
     if (sorted.WasGiven("bom") && bomFine == bomReported)
         std::abort();
-    const std::string word = rs::BatchBomWord(bom);
-    if ((bom == "0" && word != "no") || (bom == "1" && word != "yes"))
+    const std::string bomWord = rs::BatchBomWord(bom);
+    if ((word == "0" && bomWord != "no") || (word == "1" && bomWord != "yes"))
         std::abort();
     return 0;
 }
