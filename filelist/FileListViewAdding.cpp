@@ -447,6 +447,10 @@ bool TFileListViewCore::PassesChecks(const std::string& path, const TSearchRec& 
             return false;
     }
     if (ApplyFilterForSingleFiles) {
+        // A single path is filtered by name like a folder's entries, so an expression that does not
+        // compile refuses it alike; during a search the search itself was refused.
+        if (!SearchRunning && NameFilterRefused())
+            return false;
         if (!m_fileNameFilter->AllowAllNames && !m_fileNameFilter->MatchesName(path))
             return false;
         if (!AddHiddenFiles && rec.IsHidden)
@@ -613,9 +617,23 @@ void TFileListViewCore::AddNewItem(const std::string& path, const TSearchRec& re
 
 // ---- Folder search ----
 
+// A refusal nobody hears would leave a folder or file out without a word: only a list that tells
+// it refuses. Batch mode does not listen; it refuses such a filter before it searches a folder.
+bool TFileListViewCore::NameFilterRefused()
+{
+    if (m_fileNameFilter->ExpressionError.empty() || !OnNameFilterRefused)
+        return false;
+    OnNameFilterRefused(m_fileNameFilter->FilterStr, m_fileNameFilter->ExpressionError);
+    return true;
+}
+
 void TFileListViewCore::SearchFolderUnguarded(const std::string& path, bool subDirs, bool finish)
 {
     if (!AddFiles && !AddFolders)
+        return;
+    // However the folder came in (dropped, named on the command line, in a list), it is searched
+    // with the filter the user asked for or not at all.
+    if (NameFilterRefused())
         return;
     const bool withProgress = ShowFileSearchProgressDialog && SearchProgressFactory;
     if (withProgress) {

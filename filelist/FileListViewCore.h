@@ -235,6 +235,12 @@ public:
     // with the filter it searched with, since a filter left from a profile would otherwise make the
     // folder look empty or the command broken. A search that was cancelled found nothing to say.
     std::function<void(const std::string& folder)> OnSearchFoundNothing;
+    // The list's name filter was asked to be a regular expression that does not compile (one of the
+    // settings): a folder is then not searched, nor a single file filtered by name, since the plain
+    // filter it fell back to would take other files than the user asked for. Told for each folder
+    // or file so refused, with the expression and the compiler's reason; the window says it once
+    // per command. Unset, nothing is refused (the plain fallback filters).
+    std::function<void(const std::string& expression, const std::string& reason)> OnNameFilterRefused;
     // What left entries out of the last folder search (TFinderLeftOut bits): what a search that
     // found nothing names as its filter.
     [[nodiscard]] uint32_t SearchLeftOut() const { return m_searchLeftOut; }
@@ -632,6 +638,9 @@ private:
     // The item named listedPath takes the name path instead (another name of the same file).
     void RenameListedItem(const std::string& listedPath, const std::string& path);
     void SearchFolderUnguarded(const std::string& path, bool subDirs, bool finish);
+    // Whether the name filter is an expression that did not compile and is refused: told through
+    // OnNameFilterRefused, and only where that is set.
+    [[nodiscard]] bool NameFilterRefused();
     void ConfigureFinder(TFileFinderObj& finder) const;
     void SearchOnThisThread(const std::string& path, bool subDirs, TFileSearchProgress* progress);
     void SearchInBackgroundThread(const std::string& path, bool subDirs, TFileSearchProgress* progress);

@@ -1376,6 +1376,45 @@ namespace {
         }
     }
 
+    // A folder dropped on the window or named on its command line is not searched with the plain
+    // filter that a name filter of the settings, an expression that does not compile, fell back to:
+    // the expression is named once per command, and what the drop names beside it is taken.
+    TEST_F(Prog, AFolderDroppedOrNamedIsNotSearchedWithAnExpressionThatDoesNotCompile)
+    {
+        const std::string base = files.path().string();
+        WriteBytes(base + "/one/report-[0-9.txt", "z\n");
+        WriteBytes(base + "/two/report-[0-9.txt", "z\n");
+        WriteBytes(base + "/notes.txt", "y\n");
+        auto window = Window();
+        Tprog& w = *window;
+        const std::string refused = FillSprPlaceholders(SprText(kSprTheRegularExpressionFCannotBe),
+            { { "<F>", "\"" + ShownName("report-[0-9") + "\"" }, { "<E>", "Unmatched []" } });
+        w.lv_files->ShowFileSearchProgressDialog = false;
+        w.lv_files->FileNameFilter().SetFilter("report-[0-9", true, true);
+        ASSERT_FALSE(w.lv_files->FileNameFilter().ExpressionError.empty());
+
+        dialogs.Requests.clear();
+        const auto url = [](const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); };
+        EXPECT_TRUE(DropUriList(w,
+            (url(base + "/one").toEncoded() + "\r\n" + url(base + "/two").toEncoded() + "\r\n"
+                + url(base + "/notes.txt").toEncoded() + "\r\n")));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs.Messages().empty(); }));
+        QApplication::processEvents();
+        ASSERT_EQ(dialogs.Messages().size(), 1u);
+        EXPECT_EQ(dialogs.Messages()[0], refused);
+        EXPECT_EQ(w.lv_files->GetItemCount(), 1);
+        EXPECT_TRUE(w.lv_files->IsPathInList(base + "/notes.txt"));
+
+        w.lv_files->RemoveAll();
+        dialogs.Requests.clear();
+        w.SP->ProcessParameters(false, { base + "/one" });
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs.Messages().empty(); }));
+        QApplication::processEvents();
+        ASSERT_EQ(dialogs.Messages().size(), 1u);
+        EXPECT_EQ(dialogs.Messages()[0], refused);
+        EXPECT_EQ(w.lv_files->GetItemCount(), 0);
+    }
+
     // The note on a drop that names a file that is gone, beside a web address and a file that is
     // there, in English and Arabic.
     TEST_F(Prog, ScreenshotsOfADropNamingAMissingFile)

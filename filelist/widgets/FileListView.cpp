@@ -125,6 +125,10 @@ TFileListView::TFileListView(QWidget* parent)
     // A folder search that found nothing says so, however its folder came in, in the same note's
     // time: once the command has ended.
     OnSearchFoundNothing = [this](const std::string& folder) { SearchFoundNothing(folder); };
+    // A name filter of the settings that does not compile refuses the folders and files it would
+    // have filtered; the command says so once, in the same note's time.
+    OnNameFilterRefused
+        = [this](const std::string& expression, const std::string& reason) { NameFilterRefused(expression, reason); };
     // Several rows at once.
     SetMultiSelect(true);
     connect(&Model(), &QAbstractItemModel::modelReset, this, [this] { ApplyListColumns(); });

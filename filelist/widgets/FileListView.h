@@ -87,8 +87,12 @@ public:
     // Notes a folder whose search found nothing (the list's OnSearchFoundNothing); the note, with
     // the filter searched with, goes up with the names not taken, after them, one per command.
     void SearchFoundNothing(const std::string& folder);
-    // Shows the notes of the command that has ended: the names not taken, then the folders whose
-    // search found nothing.
+    // Notes that the list's name filter, an expression that does not compile, refused a folder or
+    // file (the list's OnNameFilterRefused); the refusal goes up once per command, before the names
+    // not taken.
+    void NameFilterRefused(const std::string& expression, const std::string& reason);
+    // Shows the notes of the command that has ended: a name filter that was refused, the names not
+    // taken, then the folders whose search found nothing.
     void ShowPathsNotTaken();
     void CopySelectedToClipboard();
     void ShowItemProperties(int32_t index);
@@ -224,6 +228,10 @@ private:
     void QueueShowPathsNotTaken();
     std::vector<TPathNotTakenNote> m_pathsNotTaken;
     uint64_t m_morePathsNotTaken = 0;
+    // The expression that refused folders or files since the last note, and the compiler's reason;
+    // the expression is empty while none did.
+    std::string m_refusedExpression;
+    std::string m_refusedExpressionReason;
     // The folders whose search found nothing since the last note.
     TStrArray m_foldersFoundNothing;
     // What left files out of those folders' searches (TFinderLeftOut bits), which the note names.

@@ -506,6 +506,16 @@ void TFileListView::SearchFoundNothing(const std::string& folder)
     QueueShowPathsNotTaken();
 }
 
+void TFileListView::NameFilterRefused(const std::string& expression, const std::string& reason)
+{
+    m_refusedExpression = expression;
+    m_refusedExpressionReason = reason;
+    if (m_pathsNotTakenQueued)
+        return;
+    m_pathsNotTakenQueued = true;
+    QueueShowPathsNotTaken();
+}
+
 void TFileListView::NotePathNotTaken(TPathNotTakenNote note)
 {
     // Only the names shown are kept: a drop of a million missing names makes no giant note.
@@ -544,6 +554,10 @@ void TFileListView::ShowPathsNotTaken()
     // with the filter it searched with.
     const TStrArray foundNothing = std::exchange(m_foldersFoundNothing, {});
     const uint32_t leftOut = std::exchange(m_foundNothingLeftOut, 0);
+    const std::string refused = std::exchange(m_refusedExpression, {});
+    const std::string refusedReason = std::exchange(m_refusedExpressionReason, {});
+    if (!refused.empty())
+        TellExpressionRefused(refused, refusedReason);
     ShowNamesNotTaken();
     if (!foundNothing.empty())
         ShowMessageDialog(StrRes.StrNote, NothingFoundMessage(foundNothing, leftOut), StrRes.StrOk);

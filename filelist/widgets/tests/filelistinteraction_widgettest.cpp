@@ -953,6 +953,73 @@ namespace {
         EXPECT_EQ(Paths(list), (TStrArray { report, base + "/sub/old report-[0-9.txt" }));
     }
 
+    // A folder that comes in without the dialogs (dropped, named on the command line, in a list) is
+    // not searched with the plain filter that an expression of the settings fell back to; the
+    // refusal is named once per command. A single file is filtered by name only where the filter
+    // applies to single files too, and is refused only then.
+    TEST(FileListViewDialogs, AFolderComingInWithoutTheDialogsIsNotSearchedWithAnExpressionThatDoesNotCompile)
+    {
+        testing::TTempFolder folder;
+        const std::string base = folder.path().string();
+        const std::string single = base + "/notes.txt";
+        testing::WriteBytes(single, "y");
+        testing::WriteBytes(base + "/one/report-[0-9.txt", "z");
+        testing::WriteBytes(base + "/two/report-[0-9 too.txt", "z");
+        const std::string refused
+            = "The regular expression \"" + ShownName("report-[0-9") + "\" cannot be used: Unmatched []";
+        testing::TAnsweringDialogs dialogs;
+        TScopedDialogService scoped(dialogs);
+        SetSprLanguage(kLanguageIdEN);
+        TFileListViewSpr list;
+        list.SetLanguage();
+        list.ShowFileSearchProgressDialog = false;
+        TDocINI settings;
+        settings.WriteString("s", "filter_name", "report-[0-9");
+        settings.WriteBool("s", "filter_name_regex", true);
+        list.LoadFileListSettings(settings, "s");
+        ASSERT_FALSE(list.FileNameFilter().ExpressionError.empty());
+
+        // Two folders and a file in one command: the file is taken, no folder is searched, one note.
+        list.AddFoldersAndFiles({ single }, { base + "/one", base + "/two" }, true);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs.Requests.empty(); }));
+        QApplication::processEvents();
+        ASSERT_EQ(dialogs.Requests.size(), 1U);
+        EXPECT_EQ(dialogs.Requests[0].Kind, dkMessage);
+        EXPECT_EQ(dialogs.Requests[0].Message, refused);
+        EXPECT_EQ(Paths(list), (TStrArray { single }));
+
+        // A drop alike, the folder beside a name that is not there: the refusal comes first, the names
+        // not taken after it.
+        list.RemoveAll();
+        dialogs.Requests.clear();
+        list.AddPaths({ base + "/one", base + "/missing.txt", single }, true);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dialogs.Requests.size() == 2; }));
+        EXPECT_EQ(dialogs.Requests[0].Message, refused);
+        EXPECT_NE(dialogs.Requests[1].Message.find(ShownName(base + "/missing.txt")), std::string::npos)
+            << dialogs.Requests[1].Message;
+        EXPECT_EQ(Paths(list), (TStrArray { single }));
+
+        // With the filter applying to single files, the file is refused too.
+        list.RemoveAll();
+        dialogs.Requests.clear();
+        list.ApplyFilterForSingleFiles = true;
+        list.AddPaths({ single }, true);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs.Requests.empty(); }));
+        QApplication::processEvents();
+        ASSERT_EQ(dialogs.Requests.size(), 1U);
+        EXPECT_EQ(dialogs.Requests[0].Message, refused);
+        EXPECT_EQ(list.GetItemCount(), 0);
+
+        // The expression made whole searches again, without a word.
+        list.ApplyFilterForSingleFiles = false;
+        dialogs.Requests.clear();
+        list.FileNameFilter().SetFilter("report-\\[0-9", true, true);
+        list.AddPaths({ base + "/one" }, true);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogs.Requests.empty());
+        EXPECT_EQ(Paths(list), (TStrArray { base + "/one/report-[0-9.txt" }));
+    }
+
     TEST(FileListViewDialogs, FilterAndColumnsDialogsOpenFromThePopUp)
     {
         testing::TTempFolder folder;
