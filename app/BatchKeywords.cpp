@@ -194,6 +194,10 @@ void ProcessBatchKeywords(
     if (program.FileListView()) {
         TFileListViewCore& list = *program.FileListView();
         list.ShowFileSearchProgressDialog = false;
+        // The filters choose among a searched folder's files: a file named on the command line or in
+        // a list file is converted whatever they say, also where a settings file brought the window's
+        // choice to filter single files too, which would leave it out without a word.
+        list.ApplyFilterForSingleFiles = false;
         // Without a window to keep responsive the search runs here, with the same results.
         list.SearchInBackground = false;
         list.SetShowFileIcons(false);

@@ -39,4 +39,16 @@ rc=2
    r  \r  \n
 rc=0
    r  \n" "$got"
+
+# A file named directly is converted whatever the filters say, also where a settings file brought the
+# window's choice to filter single files: neither a name filter that leaves it out nor one that does
+# not compile (which only a folder search would use) leaves it unconverted without a word.
+got=$(mkdir -p $d/rxsingle && cd $d/rxsingle && printf 'r\r\n' >report-1.txt && printf 's\r\n' >other.txt
+    printf '[filelist]\r\nfilter_name=report-[0-9\r\nfilter_name_regex=1\r\nfiltersinglefiles=1\r\n' >bad.rsx
+    printf '[filelist]\r\nfilter_name=zzz\r\nfiltersinglefiles=1\r\n' >plain.rsx
+    $r -batch bad.rsx report-1.txt lb=lf 2>&1; echo rc=$?
+    $r -batch plain.rsx other.txt lb=lf 2>&1; echo rc=$?; cat report-1.txt other.txt | od -An -c)
+expect "a file named directly is never filtered" "rc=0
+rc=0
+   r  \n   s  \n" "$got"
 }
