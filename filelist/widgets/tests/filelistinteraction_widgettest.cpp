@@ -884,6 +884,12 @@ namespace {
         EXPECT_EQ(Paths(list), (TStrArray { base + "/top.txt" }));
     }
 
+    // What the window says of the name filter "report-[0-9" taken as a regular expression.
+    std::string RefusedExpressionMessage()
+    {
+        return "The regular expression \"" + ShownName("report-[0-9") + "\" cannot be used: Unmatched []";
+    }
+
     // A name filter asked to be a regular expression that does not compile is named with the
     // compiler's reason, whether the settings brought it or the user typed it: the folder dialog
     // searches nothing with it (the plain text would find a file), the filter dialog removes nothing
@@ -897,8 +903,7 @@ namespace {
         testing::WriteBytes(report, "x");
         testing::WriteBytes(notes, "y");
         testing::WriteBytes(base + "/sub/old report-[0-9.txt", "z");
-        const std::string refused
-            = "The regular expression \"" + ShownName("report-[0-9") + "\" cannot be used: Unmatched []";
+        const std::string refused = RefusedExpressionMessage();
         testing::TAnsweringDialogs dialogs;
         TScopedDialogService scoped(dialogs);
         SetSprLanguage(kLanguageIdEN);
@@ -965,8 +970,7 @@ namespace {
         testing::WriteBytes(single, "y");
         testing::WriteBytes(base + "/one/report-[0-9.txt", "z");
         testing::WriteBytes(base + "/two/report-[0-9 too.txt", "z");
-        const std::string refused
-            = "The regular expression \"" + ShownName("report-[0-9") + "\" cannot be used: Unmatched []";
+        const std::string refused = RefusedExpressionMessage();
         testing::TAnsweringDialogs dialogs;
         TScopedDialogService scoped(dialogs);
         SetSprLanguage(kLanguageIdEN);
