@@ -10,7 +10,7 @@ TFileProcessProgressObjSpr::TFileProcessProgressObjSpr(
     QObject* owner, bool showTargetFile, int32_t fileCount, LanguageId)
     : TFileProcessProgressObj(owner, showTargetFile, fileCount)
 {
-    // Before the first language is loaded the English defaults stay.
+    // Before the first language is loaded the dialog's own defaults stay.
     if (SprTextTable.empty())
         return;
     StrCaption = SprText(kSprProcessingFiles);

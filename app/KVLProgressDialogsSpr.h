@@ -11,7 +11,8 @@ class TFileProcessProgressObjSpr : public TFileProcessProgressObj
 {
 public:
     // Every text comes from the table of the loaded language, the question's explanation too, which
-    // names the overwriting button by its caption there; the language given is the loaded one.
+    // names the overwriting button by its caption there. The language is kept in the signature for its
+    // callers; the texts follow the table as it is loaded.
     TFileProcessProgressObjSpr(QObject* owner, bool showTargetFile, int32_t fileCount, LanguageId language);
 };
 

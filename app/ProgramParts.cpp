@@ -154,13 +154,21 @@ void ApplyConverterSettings(const TSettingsContainerModel& options, TRewriterObj
     }
 }
 
+namespace {
+
+    // Whether the batch run's command line gave the keyword key.
+    bool BatchKeyGiven(const TKVTProgObj& program, const char* key)
+    {
+        const TStrArray& keys = program.BatchGivenKeys;
+        return std::find(keys.begin(), keys.end(), std::string(key)) != keys.end();
+    }
+
+} // namespace
+
 bool SwitchBatchTabs(const TKVTProgObj& program, TSettingsContainerModel& options)
 {
     const bool fromFile = program.BatchSettingsFileGiven;
-    const auto given = [&program](const char* key) {
-        const TStrArray& keys = program.BatchGivenKeys;
-        return std::find(keys.begin(), keys.end(), std::string(key)) != keys.end();
-    };
+    const auto given = [&program](const char* key) { return BatchKeyGiven(program, key); };
     // A conversion tab is switched on when no settings file is given or when a keyword of the tab is;
     // otherwise it keeps the state the settings file gave it.
     if (!fromFile || given("lb") || given("lb-read"))
@@ -177,10 +185,7 @@ void RunBatchProcess(const TProgramParts& parts, TKeyValueArrayObj& keyValues, c
     // Without a settings file every keyword applies with its default; with one, only the keywords
     // given change the options.
     const bool fromFile = program.BatchSettingsFileGiven;
-    const auto given = [&program](const char* key) {
-        const TStrArray& keys = program.BatchGivenKeys;
-        return std::find(keys.begin(), keys.end(), std::string(key)) != keys.end();
-    };
+    const auto given = [&program](const char* key) { return BatchKeyGiven(program, key); };
     // An empty list leaves nothing to convert; a run with no tab on was refused before its list was
     // filled (OnBatchSwitchesNoChange), and one that reaches here so converts nothing all the same.
     if (!SwitchBatchTabs(program, options) || parts.List.GetItemCount() == 0)

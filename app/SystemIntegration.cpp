@@ -140,7 +140,8 @@ namespace {
     }
 
     // The names of the regular files in a folder, listed from the descriptor of the folder that the
-    // same rule opened; nothing where the rule refuses the way to it.
+    // same rule opened (a link among them counted only where the listing followed it by that rule to
+    // a regular file); nothing where the rule refuses the way to it.
     TStrArray RegularFilesIn(const std::string& folder)
     {
         if (InUserFolders(folder))
@@ -150,7 +151,7 @@ namespace {
         TFolderIdentity identity;
         if (ListNamedFolder(folder, entries, identity))
             for (const TSearchRec& entry : entries)
-                if (entry.Kind == srFile && RegularFileAt(folder + "/" + entry.Name))
+                if (entry.Kind == srFile && entry.LookError == 0)
                     names.push_back(entry.Name);
         return names;
     }

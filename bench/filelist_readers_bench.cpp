@@ -76,7 +76,10 @@ void RunPass(benchmark::State& state, bool text, bool md5)
         TReadingList reading(text, md5, 1);
         const auto start = std::chrono::steady_clock::now();
         reading.List.FinishAdding();
-        rs::ProcessEventsUntil([&] { return reading.Done; }, 600000);
+        if (!rs::ProcessEventsUntil([&] { return reading.Done; }, 600000)) {
+            state.SkipWithError("the reading did not finish");
+            return;
+        }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["files"] = double(TextFiles().size());
@@ -101,7 +104,10 @@ void BM_AddAndReadAll(benchmark::State& state)
         list.OnReadingOutDone = [&](rs::TFileListViewCore*) { done = true; };
         const auto start = std::chrono::steady_clock::now();
         list.AddPaths(TextFiles(), true);
-        rs::ProcessEventsUntil([&] { return done; }, 600000);
+        if (!rs::ProcessEventsUntil([&] { return done; }, 600000)) {
+            state.SkipWithError("the reading did not finish");
+            return;
+        }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["files"] = double(TextFiles().size());
@@ -125,7 +131,10 @@ void BM_MainLoopStall(benchmark::State& state)
         starters = Milliseconds(std::chrono::steady_clock::now() - start);
         TTicker ticker;
         ticker.Tick();
-        rs::ProcessEventsUntil([&] { return reading.Done; }, 1200000);
+        if (!rs::ProcessEventsUntil([&] { return reading.Done; }, 1200000)) {
+            state.SkipWithError("the reading did not finish");
+            return;
+        }
         ticker.On = false;
         stall = Milliseconds(ticker.Longest);
     }

@@ -1,7 +1,8 @@
 // The desktop's small icons for files, file types and folders, collected in one image list whose
 // indexes list and tree rows show. Icons of files are those of their types, fetched once per
 // extension (from the name alone, never reading the file) and then served from a cache; icons of
-// particular paths (folders) come from the path itself. A provider that has no icon gives a
+// particular paths (folders) come from their kind (the root, or a folder), never from a look at the
+// disk. A provider that has no icon gives a
 // null icon, which is answered with -1 and never cached, so the next request asks again.
 #pragma once
 
@@ -23,7 +24,7 @@ public:
     virtual ~TSysIconProvider() = default;
     // The icon of files with this extension (upper case, without dot; empty for none).
     [[nodiscard]] virtual QIcon TypeIcon(const std::string& ext) = 0;
-    // The icon of the path itself.
+    // The icon of the path's kind (the root, or a folder), told by the path alone.
     [[nodiscard]] virtual QIcon PathIcon(const std::string& path) = 0;
     // Whether the path itself is a symbolic link (its icon then carries the link emblem).
     [[nodiscard]] virtual bool IsLink(const std::string& path) = 0;
@@ -48,7 +49,7 @@ public:
     // shares the icon of the first link asked for instead, so that the link emblem marks exactly the
     // links and never a plain folder whose icon happened to be fetched from a link.
     [[nodiscard]] int32_t GetFolderIconIndex(const std::string& path);
-    // The icon of the path itself, uncached.
+    // The icon of the path's kind, uncached.
     [[nodiscard]] int32_t GetPathIconIndex(const std::string& path);
 
     [[nodiscard]] int32_t Count() const { return static_cast<int32_t>(m_images.size()); }

@@ -1137,31 +1137,29 @@ bool TFileChooser::ConfirmReplace(const QString& name)
     return answer.ModalResult == mrYes;
 }
 
-void TFileChooser::WarnNotFound(const QString& name)
+void TFileChooser::Warn(const std::string& message)
 {
     TDialogRequest request;
     request.Kind = dkMessage;
     request.Caption = windowTitle().toStdString();
-    request.Message = tr("%1\nFile not found.\nPlease verify the correct file name was given.")
-                          .arg(QuestionName(name))
-                          .toStdString();
+    request.Message = message;
     (void)DialogService().Show(request, [this, &request] {
         QMessageBox::warning(this, windowTitle(), QString::fromStdString(request.Message));
         return TDialogAnswer();
     });
 }
 
+void TFileChooser::WarnNotFound(const QString& name)
+{
+    Warn(tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+             .arg(QuestionName(name))
+             .toStdString());
+}
+
 void TFileChooser::WarnNotTaken(const QString& name, int error)
 {
     // The reason is the program's own or the system's, as the error output names it.
-    TDialogRequest request;
-    request.Kind = dkMessage;
-    request.Caption = windowTitle().toStdString();
-    request.Message = QuestionName(name).toStdString() + "\n" + FileErrorText(error);
-    (void)DialogService().Show(request, [this, &request] {
-        QMessageBox::warning(this, windowTitle(), QString::fromStdString(request.Message));
-        return TDialogAnswer();
-    });
+    Warn(QuestionName(name).toStdString() + "\n" + FileErrorText(error));
 }
 
 void TFileChooser::accept()

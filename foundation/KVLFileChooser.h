@@ -132,6 +132,8 @@ private:
     [[nodiscard]] QString QuestionName(const QString& name) const;
     // The questions the chooser asks about a name, through the dialog service; True to go on.
     bool ConfirmReplace(const QString& name);
+    // Shows message as the chooser's warning.
+    void Warn(const std::string& message);
     void WarnNotFound(const QString& name);
     // A name whose look failed for another reason than that nothing is there, named with it.
     void WarnNotTaken(const QString& name, int error);

@@ -464,15 +464,22 @@ THeldFolderRef HoldFolder(const std::string& folder)
     static std::mutex mutex;
     static std::unordered_map<std::string, std::weak_ptr<const THeldFolder>> underWay;
     std::string key = FolderKey(folder);
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (const auto found = underWay.find(key); found != underWay.end())
-        if (THeldFolderRef held = found->second.lock())
-            return held;
-    // Found one name at a time by the rule of links, as a run finds its folders: another user's
-    // link on the way is not followed.
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (const auto found = underWay.find(key); found != underWay.end())
+            if (THeldFolderRef held = found->second.lock())
+                return held;
+    }
+    // Found one name at a time by the rule of links, as a run finds its folders (another user's link
+    // on the way is not followed), outside the lock, so that no other thread waits for this walk.
     THeldFolderRef held = OpenFolderFromRoot(key);
     if (!held)
         return nullptr;
+    const std::lock_guard<std::mutex> lock(mutex);
+    // Another thread that walked meanwhile shares its folder; this one's descriptor goes.
+    if (const auto found = underWay.find(key); found != underWay.end())
+        if (THeldFolderRef shared = found->second.lock())
+            return shared;
     if (underWay.size() >= 64)
         std::erase_if(underWay, [](const auto& entry) { return entry.second.expired(); });
     underWay[std::move(key)] = held;
@@ -671,21 +678,33 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // Looks at the entry at path as it is, held as entry (the folder that holds it; nothing held for
+    // a path that names a folder by its last part, which is looked at as that folder).
+    bool StatEntryHeld(const std::string& path, THeldEntry& entry, struct stat& info)
+    {
+        if (LookFailsForTesting(path))
+            return false;
+        // The entry is looked at as it is, in its folder as the run holds it (or, outside a run, as
+        // the rule of links finds it): nothing at its name is followed by the system's own lookup.
+        entry = HoldEntryOf(path);
+        // A path that names no entry of a folder ("/", one ending in "." or "..") is the folder itself.
+        if (!entry && errno == EISDIR) {
+            const THeldFolderRef held = HoldFolder(path);
+            return held && ::fstat(held->fd.Get(), &info) == 0;
+        }
+        if (!entry)
+            return false;
+        return ::fstatat(entry.Fd(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+} // namespace
+
 bool StatHeld(const std::string& path, struct stat& info)
 {
-    if (LookFailsForTesting(path))
-        return false;
-    // The entry is looked at as it is, in its folder as the run holds it (or, outside a run, as the
-    // rule of links finds it): nothing at its name is followed by the system's own lookup.
-    const THeldEntry entry = HoldEntryOf(path);
-    // A path that names no entry of a folder ("/", one ending in "." or "..") is the folder itself.
-    if (!entry && errno == EISDIR) {
-        const THeldFolderRef held = HoldFolder(path);
-        return held && ::fstat(held->fd.Get(), &info) == 0;
-    }
-    if (!entry)
-        return false;
-    return ::fstatat(entry.Fd(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    THeldEntry entry;
+    return StatEntryHeld(path, entry, info);
 }
 
 bool StatAlongLinks(const std::string& path, struct stat& info)
@@ -695,13 +714,12 @@ bool StatAlongLinks(const std::string& path, struct stat& info)
     if (THeldFolders* run = RunFolders())
         if (const THeldFolderRef held = run->HeldOpen(path))
             return !LookFailsForTesting(path) && ::fstat(held->fd.Get(), &info) == 0;
-    if (!StatHeld(path, info))
+    // A link is followed by the walk from the folder its entry was looked at in, held once.
+    THeldEntry entry;
+    if (!StatEntryHeld(path, entry, info))
         return false;
     if (!S_ISLNK(info.st_mode))
         return true;
-    const THeldEntry entry = HoldEntryOf(path);
-    if (!entry)
-        return false;
     TFileDescriptor opened;
     int error = OpenAlongLinksWithRoom(
         RunFolders(), entry.Fd(), entry.name, O_PATH, opened, nullptr, entry.folder->linksOnWay);

@@ -188,104 +188,93 @@ TFileDescriptor TFolderWalk::Walk(
     return here;
 }
 
-namespace {
-
-    // OpenAlongLinks, its links counted by walk.
-    int WalkAlongLinks(
-        int at, std::string name, int flags, TFileDescriptor& opened, TWalkedEntry* walked, int linksBefore)
-    {
-        opened.Reset();
-        if (walked)
-            *walked = {};
-        // The folder the name is in, once the way has left the folder the caller holds, and its path
-        // as the links name it.
-        TFileDescriptor here;
-        std::string herePath;
-        TFolderWalk walk(false, {}, linksBefore);
-        const int openFlags = flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
-        const auto ended = [&](int error) {
-            if (walked) {
-                walked->folder = std::move(here);
-                walked->name = std::move(name);
-                walked->folderPath = std::move(herePath);
-            }
-            return error;
+int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened, TWalkedEntry* walked, int linksBefore)
+{
+    opened.Reset();
+    if (walked)
+        *walked = {};
+    // The folder the name is in, once the way has left the folder the caller holds, and its path
+    // as the links name it.
+    TFileDescriptor here;
+    std::string herePath;
+    TFolderWalk walk(false, {}, linksBefore);
+    const int openFlags = flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    const auto ended = [&](int error) {
+        if (walked) {
+            walked->folder = std::move(here);
+            walked->name = std::move(name);
+            walked->folderPath = std::move(herePath);
+        }
+        return error;
+    };
+    for (;;) {
+        TFileDescriptor link;
+        struct stat info
+        {
         };
-        for (;;) {
-            TFileDescriptor link;
-            struct stat info
-            {
-            };
-            TFileDescriptor entry(::openat(at, name.c_str(), openFlags));
-            if (entry.IsOpen()) {
-                // Without O_PATH a link is never opened (ELOOP), so only a path descriptor needs the
-                // look.
-                if ((flags & O_PATH) != 0 && ::fstat(entry.Get(), &info) != 0)
-                    return ended(errno);
-                if ((flags & O_PATH) == 0 || !S_ISLNK(info.st_mode)) {
-                    opened = std::move(entry);
-                    return ended(0);
-                }
-                link = std::move(entry);
-            } else {
-                if (errno != ELOOP)
-                    return ended(errno);
-                // Owner and target are read through the descriptor of the very link looked at.
-                if (const int error = OpenAsItIs(at, name.c_str(), link, info); error != 0)
-                    return ended(error);
-                // Swapped for something else since the open: the walk looks again, within the bound
-                // of the links it takes.
-                if (!S_ISLNK(info.st_mode)) {
-                    if (!walk.CountLink())
-                        return ended(ELOOP);
-                    continue;
-                }
+        TFileDescriptor entry(::openat(at, name.c_str(), openFlags));
+        if (entry.IsOpen()) {
+            // Without O_PATH a link is never opened (ELOOP), so only a path descriptor needs the
+            // look.
+            if ((flags & O_PATH) != 0 && ::fstat(entry.Get(), &info) != 0)
+                return ended(errno);
+            if ((flags & O_PATH) == 0 || !S_ISLNK(info.st_mode)) {
+                opened = std::move(entry);
+                return ended(0);
             }
-            if (!FollowsLinkOf(info.st_uid))
-                return ended(kErrorForeignFileLink);
-            if (!walk.CountLink())
-                return ended(ELOOP);
-            std::string target;
-            if (const int error = ReadLinkTarget(link.Get(), target); error != 0)
+            link = std::move(entry);
+        } else {
+            if (errno != ELOOP)
+                return ended(errno);
+            // Owner and target are read through the descriptor of the very link looked at.
+            if (const int error = OpenAsItIs(at, name.c_str(), link, info); error != 0)
                 return ended(error);
-            link.Reset();
-            std::string leaf = LeafOf(target);
-            const bool toFolder = leaf.empty() || leaf == "." || leaf == "..";
-            const std::string folderPart = toFolder ? target : FolderPartOf(target);
-            // The folder the way goes on from: the one the link stands in, or the root for an
-            // absolute target, in whose place the folder the link stands in is let go of at once.
-            TFileDescriptor folder;
-            if (target.starts_with('/')) {
-                here.Reset();
-                TFileDescriptor root = OpenFolderAt(AT_FDCWD, "/", 0);
-                if (!root.IsOpen()) {
-                    const int error = errno;
-                    name.clear();
-                    return ended(error);
-                }
-                folder = walk.Down(std::move(root), PathNames(folderPart));
-            } else if (here.IsOpen()) {
-                folder = walk.Down(std::move(here), PathNames(folderPart));
-            } else {
-                folder = walk.Down(at, PathNames(folderPart));
+            // Swapped for something else since the open: the walk looks again, within the bound
+            // of the links it takes.
+            if (!S_ISLNK(info.st_mode)) {
+                if (!walk.CountLink())
+                    return ended(ELOOP);
+                continue;
             }
-            if (!folder.IsOpen()) {
+        }
+        if (!FollowsLinkOf(info.st_uid))
+            return ended(kErrorForeignFileLink);
+        if (!walk.CountLink())
+            return ended(ELOOP);
+        std::string target;
+        if (const int error = ReadLinkTarget(link.Get(), target); error != 0)
+            return ended(error);
+        link.Reset();
+        std::string leaf = LeafOf(target);
+        const bool toFolder = leaf.empty() || leaf == "." || leaf == "..";
+        const std::string folderPart = toFolder ? target : FolderPartOf(target);
+        // The folder the way goes on from: the one the link stands in, or the root for an
+        // absolute target, in whose place the folder the link stands in is let go of at once.
+        TFileDescriptor folder;
+        if (target.starts_with('/')) {
+            here.Reset();
+            TFileDescriptor root = OpenFolderAt(AT_FDCWD, "/", 0);
+            if (!root.IsOpen()) {
                 const int error = errno;
                 name.clear();
                 return ended(error);
             }
-            here = std::move(folder);
-            at = here.Get();
-            herePath = target.starts_with('/') || herePath.empty() ? folderPart : JoinedPath(herePath, folderPart);
-            name = toFolder ? std::string(".") : std::move(leaf);
+            folder = walk.Down(std::move(root), PathNames(folderPart));
+        } else if (here.IsOpen()) {
+            folder = walk.Down(std::move(here), PathNames(folderPart));
+        } else {
+            folder = walk.Down(at, PathNames(folderPart));
         }
+        if (!folder.IsOpen()) {
+            const int error = errno;
+            name.clear();
+            return ended(error);
+        }
+        here = std::move(folder);
+        at = here.Get();
+        herePath = target.starts_with('/') || herePath.empty() ? folderPart : JoinedPath(herePath, folderPart);
+        name = toFolder ? std::string(".") : std::move(leaf);
     }
-
-} // namespace
-
-int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened, TWalkedEntry* walked, int linksBefore)
-{
-    return WalkAlongLinks(at, std::move(name), flags, opened, walked, linksBefore);
 }
 
 int LinkWayError(int at, std::string name)

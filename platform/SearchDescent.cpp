@@ -70,6 +70,7 @@ bool TSearchDescent::ListSubfolder(size_t depth, const std::string& name, const 
     // own descriptor is taken for the listing: no more than two are open at once, at any depth.
     m_way.resize(depth + 1);
     m_way.push_back({ name, opened });
+    m_here.Reset();
     m_here.Reset(::fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0));
     m_hereDepth = depth + 1;
     return ListOpenFolder(std::move(folder), &expected, entries, identity, error);

@@ -486,24 +486,26 @@ std::string UserFolderAnchorOf(const std::string& path)
     std::vector<std::string> names = PathNames(Spelled(path));
     names.erase(std::find(names.begin(), names.end(), std::string("..")), names.end());
 
-    // The desktop folder is told by a file in the configuration folder, which is read by this rule in
-    // turn; for that read the desktop is no base (the configuration folder holds the file anyway).
-    std::vector<std::string> bases { UserHomeDir(), UserConfigBaseDir(), UserDataBaseDir() };
-    if (!t_readingUserDirs)
-        bases.push_back(UserDesktopDir());
     std::vector<std::string> best;
     bool found = false;
-    for (const std::string& base : bases) {
+    const auto consider = [&](const std::string& base) {
         if (!base.starts_with('/'))
-            continue;
+            return;
         const std::vector<std::string> baseNames = PathNames(base);
         if (baseNames.empty() || std::find(baseNames.begin(), baseNames.end(), "..") != baseNames.end()
             || baseNames.size() >= names.size() || !std::equal(baseNames.begin(), baseNames.end(), names.begin()))
-            continue;
+            return;
         if (!found || baseNames.size() < best.size())
             best = baseNames;
         found = true;
-    }
+    };
+    for (const std::string& base : { UserHomeDir(), UserConfigBaseDir(), UserDataBaseDir() })
+        consider(base);
+    // The desktop folder is told by a file in the configuration folder, which is read by this rule in
+    // turn: it is read only for a path below none of the other folders (the program's own files are
+    // below those), and for that read itself the desktop is no base.
+    if (!found && !t_readingUserDirs)
+        consider(UserDesktopDir());
     if (!found)
         return {};
     std::string anchor;
@@ -854,9 +856,17 @@ std::string UserDesktopDir()
     const std::string config = UserConfigBaseDir();
     if (config.empty() || t_readingUserDirs)
         return home + "/Desktop";
-    t_readingUserDirs = true;
-    const TUserFileRead read = ReadInUserFolders(config + "/user-dirs.dirs", 64 * 1024);
-    t_readingUserDirs = false;
+    // Set for the read alone, also where it throws.
+    struct TReadingUserDirs
+    {
+        TReadingUserDirs() { t_readingUserDirs = true; }
+        ~TReadingUserDirs() { t_readingUserDirs = false; }
+    };
+    TUserFileRead read;
+    {
+        const TReadingUserDirs reading;
+        read = ReadInUserFolders(config + "/user-dirs.dirs", 64 * 1024);
+    }
     const std::string named = read.status == TUserFileReadStatus::Read ? DesktopDirOfUserDirs(read.bytes, home) : "";
     return named.empty() ? home + "/Desktop" : named;
 }

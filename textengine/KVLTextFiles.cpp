@@ -17,7 +17,6 @@
 #include "textengine/KVLTextFiles.h"
 
 #include "platform/FileErrors.h"
-#include "platform/FileSearch.h"
 #include "platform/LargeBuffers.h"
 #include "platform/SafeFile.h"
 #include "platform/SingleByteCodePages.h"
@@ -28,12 +27,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
-#include <sys/stat.h>
 
 namespace rs {
 

@@ -191,9 +191,14 @@ same_tick_hold() { # file, command...
     (while [ ! -e $tick_dir/hold/stop ]; do printf 'hello small\n' 1<>$file; done
         printf 'HELLO SMALX\n' 1<>$file) &
     writer=$!
-    "$@" &
+    ("$@"
+        rc=$?
+        exec 3<>$tick_dir/hold/reached
+        exit $rc) &
     pid=$!
-    # Only the shell's own commands between the hold and the last write, which keeps them close.
+    # Only the shell's own commands between the hold and the last write, which keeps them close. A
+    # run that ends without reaching its hold (a tracer or the library that failed) opens the pipe
+    # itself as it ends (for reading and writing, which never blocks), so the wait ends with it.
     read -r _ <$tick_dir/hold/reached
     : >$tick_dir/hold/stop
     wait $writer

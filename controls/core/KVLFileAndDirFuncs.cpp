@@ -3,13 +3,12 @@
 
 #include "platform/FileSearch.h"
 #include "platform/HeldFolders.h"
+#include "platform/SearchDescent.h"
 #include "platform/ShellInfo.h"
 
 #include <algorithm>
 #include <limits>
-
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <vector>
 
 namespace rs {
 
@@ -37,19 +36,13 @@ namespace {
         return static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
     }
 
-    // Counts one folder, open for reading as folder. Each subfolder is opened from the folder that
-    // holds it by its own name, never through a link that took its place, and listed only while it
-    // is the very folder its entry named: nothing below the start is looked up by its path again,
-    // which would follow every link on the way. One folder of each level stays open meanwhile.
-    bool Count(const TFileDescriptor& folder, const TFolderIdentity* expected, bool recursive, bool includeHidden,
-        TTally& tally)
+    // Counts the folder listed at depth of the search's way down (its entries). Each subfolder is
+    // listed through that way (TSearchDescent): opened from the folder that holds it by its own name,
+    // never through a link that took its place, and only as the very folder its entry named, with few
+    // descriptors held whatever the depth, so a deep tree never uses up the process's descriptors.
+    void Count(TSearchDescent& descent, size_t depth, const std::vector<TSearchRec>& entries, bool recursive,
+        bool includeHidden, TTally& tally)
     {
-        std::vector<TSearchRec> entries;
-        TFolderIdentity identity;
-        // The listing takes over a descriptor of its own; this one stays for the subfolders.
-        TFileDescriptor listed(::fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0));
-        if (!listed.IsOpen() || !ListOpenFolder(std::move(listed), expected, entries, identity))
-            return false;
         bool hasSubDirs = false;
         int32_t deepest = 0;
         for (const TSearchRec& entry : entries) {
@@ -66,31 +59,32 @@ namespace {
             hasSubDirs = true;
             if (!recursive || entry.IsLink)
                 continue;
+            std::vector<TSearchRec> subEntries;
+            TFolderIdentity identity;
+            if (!descent.ListSubfolder(depth, entry.Name, { entry.Device, entry.Inode }, subEntries, identity))
+                continue;
             TTally sub;
-            const TFolderIdentity subIdentity { entry.Device, entry.Inode };
-            const TFileDescriptor subFolder(
-                ::openat(folder.Get(), entry.Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (subFolder.IsOpen() && Count(subFolder, &subIdentity, true, includeHidden, sub)) {
-                tally.files += sub.files;
-                tally.folders += sub.folders;
-                tally.size += sub.size;
-                deepest = std::max(deepest, sub.depth);
-            }
+            Count(descent, depth + 1, subEntries, true, includeHidden, sub);
+            tally.files += sub.files;
+            tally.folders += sub.folders;
+            tally.size += sub.size;
+            deepest = std::max(deepest, sub.depth);
         }
         tally.depth = hasSubDirs ? deepest + 1 : 0;
-        return true;
     }
 
-    // Counts the folder named from outside, which may itself be a link the user chose: it is opened
-    // by the rule of links, in one walk, and counted from the descriptor that walk ends in.
+    // Counts the folder named from outside, which may itself be a link the user chose: it is listed
+    // by the rule of links, in one walk, and its subfolders found down from the descriptor that walk
+    // ends in.
     bool CountNamed(const std::string& folder, bool recursive, bool includeHidden, TTally& tally)
     {
-        TFileDescriptor end;
-        struct stat info;
-        if (OpenNamed(folder, O_PATH, end) != 0 || ::fstat(end.Get(), &info) != 0 || !S_ISDIR(info.st_mode))
+        TSearchDescent descent;
+        std::vector<TSearchRec> entries;
+        TFolderIdentity identity;
+        if (!descent.ListStart(folder, entries, identity))
             return false;
-        const TFileDescriptor opened(::openat(end.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        return opened.IsOpen() && Count(opened, nullptr, recursive, includeHidden, tally);
+        Count(descent, 0, entries, recursive, includeHidden, tally);
+        return true;
     }
 
 } // namespace

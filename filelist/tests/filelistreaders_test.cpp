@@ -615,10 +615,9 @@ namespace {
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.name);
-            if (c.foreignLink && ::geteuid() != 0) {
-                std::cout << "skip " << c.name << " (a link of another user's is made by root)\n";
+            // The other user's link is made by root; without root the case is said to be skipped below.
+            if (c.foreignLink && ::geteuid() != 0)
                 continue;
-            }
             TReaderList t;
             std::filesystem::create_directory(t.Folder / "real");
             const std::string a = t.File("real/a.txt", "plain words\n");
@@ -660,6 +659,8 @@ namespace {
             EXPECT_EQ(t.Text(1).Words, 3);
             EXPECT_EQ(t.Digests(1)[0], Md5(b));
         }
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "another user's link in the file's place is made by root";
     }
 
     // The folders a pass walks to are held for the pass, on its own thread: the files of one folder

@@ -395,7 +395,7 @@ namespace {
         ASSERT_EQ(::mkfifo(dirs.c_str(), 0600), 0);
         EXPECT_EQ(UserDesktopDir(), Home() + "/Desktop");
         if (::geteuid() != 0)
-            return;
+            GTEST_SKIP() << "another user's link at the file is made by root";
         fs::remove(dirs);
         WriteBytes(Path("dirs"), "XDG_DESKTOP_DIR=\"/x/desk\"\n");
         Link(Path("dirs"), dirs, kOtherUser);

@@ -37,8 +37,8 @@ if ! other_user_ready; then
     skip "another user's link renamed over a source before the commit" "$why"
     return
 fi
-if ! command -v strace >/dev/null; then
-    skip "another user's link renamed over a source before the commit" "no strace"
+if ! command -v strace >/dev/null || ! strace -f -qq -o /dev/null true 2>/dev/null; then
+    skip "another user's link renamed over a source before the commit" "strace is missing or cannot trace here"
     return
 fi
 got=$(rm -rf $d/cl && mkdir -p $d/cl/hold $d/cl/hers && mkfifo $d/cl/hold/reached $d/cl/hold/go

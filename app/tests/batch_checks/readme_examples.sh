@@ -250,8 +250,8 @@ runeshift: hid: no file was found (filter-hiddenfiles=0)
 runeshift: cased: no file was found (filter-name=report filter-name-matchcase=1)" "$got"
 
 # The words of the values in any letter case, the encoding names and what a file of another mark, a
-# line break an encoding cannot hold and UTF-16 without a mark are told; the table of names is checked
-# against the program's own list by batchparams_test.
+# line break an encoding cannot hold and UTF-16 without a mark are told; the program's own list of
+# names is checked against its help and the options panel by batchparams_test.
 in_readme '(`lb=LF`, `bom=YES`, `save-folder=Keep`)'
 in_readme 'so `UTF_8`, `utf8` and `Utf-8` are one name'
 in_readme '(`cp1252`, `iso-8859-15` and `utf-16` without its byte order are unusable parameters)'
