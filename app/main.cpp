@@ -154,6 +154,36 @@ void EndGuardedStartAtExit()
         EndFailedStart();
 }
 
+// A display that closes a connection the start is about to write to (the check's, the toolkit's)
+// raises SIGPIPE in the writing thread, whose default ends the process at once, silently and with
+// 141: neither the program's message nor its exit code. While the start is guarded the signal does
+// nothing, so the write fails with EPIPE and the connection's own failure ends the start as one that
+// broke. A handler rather than ignoring it, since a program started later must not inherit that.
+struct sigaction gBrokenPipeBeforeStart
+{
+};
+bool gBrokenPipeGuarded = false;
+
+void NoteBrokenPipe(int) { }
+
+void GuardBrokenPipe()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = NoteBrokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    gBrokenPipeGuarded = ::sigaction(SIGPIPE, &action, &gBrokenPipeBeforeStart) == 0;
+}
+
+void EndBrokenPipeGuard()
+{
+    if (gBrokenPipeGuarded)
+        (void)::sigaction(SIGPIPE, &gBrokenPipeBeforeStart, nullptr); // Put back as it was; cannot fail.
+    gBrokenPipeGuarded = false;
+}
+
 void GuardStart(const std::string& display)
 {
     gStartGuarded = true;
@@ -170,6 +200,7 @@ void EndStartGuard()
     gStartGuarded = false;
     rs::SetX11ConnectionBrokenHandler(nullptr);
     qInstallMessageHandler(gHandlerBeforeStart);
+    EndBrokenPipeGuard();
 }
 
 // The start waits in an event loop only where it waits for the user (a message it shows before the
@@ -276,6 +307,7 @@ int main(int argc, char** argv)
     // it is given cannot be used: one that is set but has nothing listening, or refuses this user.
     // A display that took the connection in and has not answered within the check's wait is named,
     // as one that stops answering later is.
+    GuardBrokenPipe();
     QString platform;
     switch (rs::DisplayAnswer(argc, argv, &platform)) {
     case rs::daServes:

@@ -113,8 +113,26 @@ x-*)
         stall | first-silent | window-stall) want=$(not_answered "X11 display \"$host:$ready\"") ;;
         *) want=$no_display ;;
         esac
-        expect_start "$mode over $transport" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XAUTHORITY=/dev/null \
-            HOME="$home" XDG_RUNTIME_DIR="$home" DISPLAY=$host:$ready "$r"
+        x_start=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XAUTHORITY=/dev/null HOME="$home" XDG_RUNTIME_DIR="$home"
+            DISPLAY=$host:$ready "$r")
+        expect_start "$mode over $transport" "${x_start[@]}"
+        # Where the server closes a connection, a write the client was about to make meets the
+        # closed end and the kernel raises SIGPIPE, which by default ends the process silently with
+        # 141. Whether a write comes after the close is a race; here every write of the start raises
+        # the signal as the kernel would, so the start must come through it.
+        case $mode in
+        *drop)
+            if [ "$transport" = unix ] && command -v strace >/dev/null; then
+                # A server of its own, whose first client is again the check.
+                stop_server
+                start_server "$server" "$mode" "$transport" 300
+                x_start[-2]=DISPLAY=:$ready
+                expect_start "$mode over $transport, each write meeting a closed connection" \
+                    strace -f -qq -o /dev/null -e trace=writev,sendmsg,write -e inject=writev,sendmsg:signal=SIGPIPE \
+                    "${x_start[@]}"
+            fi
+            ;;
+        esac
         stop_server
     done
     ;;
