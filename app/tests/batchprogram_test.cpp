@@ -71,6 +71,25 @@ namespace {
 
         std::string File(const std::string& name) const { return (files.path() / name).string(); }
 
+        // The folders "gone", which a test takes away while the search is at it, and "kept", each
+        // with a file of CR LF breaks; run over both with lb=lf, kept's file is converted whatever
+        // became of gone, and gone is cleared away for the next case.
+        void MakeGoneAndKeptFolders()
+        {
+            std::filesystem::create_directories(files.path() / "gone");
+            std::filesystem::create_directories(files.path() / "kept");
+            WriteBytes(File("gone/g.txt"), "g\r\n");
+            WriteBytes(File("kept/k.txt"), "k\r\n");
+        }
+        int32_t RunOverGoneAndKept()
+        {
+            messages.clear();
+            const int32_t exitCode = Run({ "-batch", File("gone"), File("kept"), "lb=lf" });
+            EXPECT_EQ(ReadBytes(File("kept/k.txt")), "k\n");
+            std::filesystem::remove_all(files.path() / "gone");
+            return exitCode;
+        }
+
         TTempFolder config { "rs-batchprogram-config" };
         TTempFolder files { "rs-batchprogram-files" };
         TStrArray messages;
@@ -110,8 +129,8 @@ namespace {
                 "a\r\nb\r\n" },
             { "unusable value", "C", { "-batch", "@", "enc=cp1252" }, 2, {}, "", "a\r\nb\r\n" },
             { "uncreatable folder", "C", { "-batch", "@", "save-folder=" + File("blocker/s") }, 1,
-                { "Error - Invalid Filename (the folder " + File("blocker/s") + " cannot be made or opened: "
-                    + notADirectory + ")" },
+                { "Error - Invalid Filename (the folder " + File("blocker/s")
+                    + " cannot be made or opened: " + notADirectory + ")" },
                 "", "a\r\nb\r\n" },
             { "in German", "de_DE.UTF-8", { "-batch", "@", "save-folder=" + File("blocker/s") }, 1,
                 { "Fehler - Ung\xc3\xbcltiger Dateiname (the folder " + File("blocker/s")
@@ -174,20 +193,14 @@ namespace {
     {
         for (const bool byFile : { false, true }) {
             SCOPED_TRACE(byFile ? "replaced by a file" : "removed");
-            std::filesystem::create_directories(files.path() / "gone");
-            std::filesystem::create_directories(files.path() / "kept");
-            WriteBytes(File("gone/g.txt"), "g\r\n");
-            WriteBytes(File("kept/k.txt"), "k\r\n");
+            MakeGoneAndKeptFolders();
             testing::MakeGoneWhenSearched(File("gone"), byFile);
-            messages.clear();
-            const int32_t exitCode = Run({ "-batch", File("gone"), File("kept"), "lb=lf" });
+            const int32_t exitCode = RunOverGoneAndKept();
             SetFinderStartHookForTesting(nullptr);
             EXPECT_EQ(exitCode, 1);
             EXPECT_EQ(messages,
                 TStrArray { File("gone") + ": the folder cannot be listed (" + FileErrorText(byFile ? ENOTDIR : ENOENT)
                     + ")" });
-            EXPECT_EQ(ReadBytes(File("kept/k.txt")), "k\n");
-            std::filesystem::remove_all(files.path() / "gone");
         }
     }
 
@@ -199,25 +212,19 @@ namespace {
     {
         for (const bool wholeFolder : { true, false }) {
             SCOPED_TRACE(wholeFolder ? "the folder" : "a file in it");
-            std::filesystem::create_directories(files.path() / "gone");
-            std::filesystem::create_directories(files.path() / "kept");
-            WriteBytes(File("gone/g.txt"), "g\r\n");
-            WriteBytes(File("kept/k.txt"), "k\r\n");
+            MakeGoneAndKeptFolders();
             g_goneWhileListed = wholeFolder ? File("gone") : File("gone/g.txt");
             SetListingEntryHookForTesting([](int, const char* name) {
                 if (std::string(name) == "g.txt" && !g_goneWhileListed.empty())
                     std::filesystem::remove_all(std::exchange(g_goneWhileListed, std::string()));
             });
-            messages.clear();
-            const int32_t exitCode = Run({ "-batch", File("gone"), File("kept"), "lb=lf" });
+            const int32_t exitCode = RunOverGoneAndKept();
             SetListingEntryHookForTesting(nullptr);
             EXPECT_EQ(exitCode, 1);
             EXPECT_EQ(messages,
                 TStrArray { wholeFolder
                         ? File("gone") + ": the folder cannot be listed (" + FileErrorText(ENOENT) + ")"
                         : File("gone/g.txt") + ": cannot be looked at (" + FileErrorText(ENOENT) + ")" });
-            EXPECT_EQ(ReadBytes(File("kept/k.txt")), "k\n");
-            std::filesystem::remove_all(files.path() / "gone");
         }
     }
 

@@ -61,6 +61,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <span>
@@ -214,11 +215,12 @@ namespace {
             return program.Program().BatchExitCode;
         }
 
-        // Runs shoot in a window of its own in English and in Arabic, shown in that language, which
+        // Runs shoot in a window of its own in each of the languages, shown in that language, which
         // is set back afterwards.
-        void InEnglishAndArabic(const std::function<void(Tprog&, const TScreenshotLanguage&)>& shoot)
+        void InLanguages(std::initializer_list<TScreenshotLanguage> languages,
+            const std::function<void(Tprog&, const TScreenshotLanguage&)>& shoot)
         {
-            for (const TScreenshotLanguage& shot : { kScreenshotLanguages[0], kScreenshotLanguages[2] }) {
+            for (const TScreenshotLanguage& shot : languages) {
                 SCOPED_TRACE(shot.Suffix);
                 auto window = Window();
                 window->SP->SetProgLanguage(shot.Language);
@@ -226,6 +228,15 @@ namespace {
                 shoot(*window, shot);
                 window->SP->SetProgLanguage(kLanguageIdEN);
             }
+        }
+        void InEnglishAndArabic(const std::function<void(Tprog&, const TScreenshotLanguage&)>& shoot)
+        {
+            InLanguages({ kScreenshotLanguages[0], kScreenshotLanguages[2] }, shoot);
+        }
+        // English, German (long words) and Arabic (right to left).
+        void InEnglishGermanAndArabic(const std::function<void(Tprog&, const TScreenshotLanguage&)>& shoot)
+        {
+            InLanguages({ kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }, shoot);
         }
 
         std::string Add(Tprog& window, const std::string& name, const std::string& bytes)
@@ -834,17 +845,11 @@ namespace {
 
     TEST_F(Prog, ScreenshotsOfTheLeastWindow)
     {
-        for (const TScreenshotLanguage& shot :
-            { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
-            auto window = Window();
-            Tprog& w = *window;
-            w.SP->SetProgLanguage(shot.Language);
-            w.show();
+        InEnglishGermanAndArabic([&](Tprog& w, const TScreenshotLanguage& shot) {
             w.setWindowState(Qt::WindowNoState);
             w.resize(900, 300);
             SaveScreenshot(w, std::string("main_least_") + shot.Suffix);
-            w.SP->SetProgLanguage(kLanguageIdEN);
-        }
+        });
     }
 
     TEST_F(Prog, CaptionsFollowTheLanguage)
@@ -1563,13 +1568,7 @@ namespace {
     {
         const std::string base = files.path().string() + "/\xD9\x85\xD9\x84\xD9\x81 reports";
         WriteBytes(base + "/notes.txt", "x\n");
-        for (const TScreenshotLanguage& shot :
-            { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
-            SCOPED_TRACE(shot.Suffix);
-            auto window = Window();
-            Tprog& w = *window;
-            w.SP->SetProgLanguage(shot.Language);
-            w.show();
+        InEnglishGermanAndArabic([&](Tprog& w, const TScreenshotLanguage& shot) {
             w.lv_files->ShowFileSearchProgressDialog = false;
             w.lv_files->FileExtensionFilter().SetCurrentExtensions("csv");
             testing::TOnScreenService screen;
@@ -1584,8 +1583,7 @@ namespace {
             EXPECT_TRUE(DropUriList(
                 w, QByteArray::fromStdString(url + "/%D9%85%D9%84%D9%81%20reports\r\n" + url + "/gone.txt\r\n")));
             EXPECT_EQ(shown, 2);
-            w.SP->SetProgLanguage(kLanguageIdEN);
-        }
+        });
     }
 
     // The message on a name filter whose regular expression does not compile, as the folder dialog
@@ -1594,13 +1592,7 @@ namespace {
     {
         const std::string base = files.path().string();
         WriteBytes(base + "/report-1.txt", "x\n");
-        for (const TScreenshotLanguage& shot :
-            { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
-            SCOPED_TRACE(shot.Suffix);
-            auto window = Window();
-            Tprog& w = *window;
-            w.SP->SetProgLanguage(shot.Language);
-            w.show();
+        InEnglishGermanAndArabic([&](Tprog& w, const TScreenshotLanguage& shot) {
             w.lv_files->ShowFileSearchProgressDialog = false;
             w.lv_files->FileNameFilter().SetFilter("report-[0-9", true, true);
             TChoosingOnScreenService screen;
@@ -1615,8 +1607,7 @@ namespace {
             w.lv_files->SearchFolderWithDialog();
             EXPECT_EQ(shown, 1);
             EXPECT_EQ(w.lv_files->GetItemCount(), 0);
-            w.SP->SetProgLanguage(kLanguageIdEN);
-        }
+        });
     }
 
     // A tree whose links lead out of it, to a file and to a folder, and back into it.
@@ -1760,13 +1751,7 @@ namespace {
         const std::string odd = files / "a\xFF.txt";
         WriteBytes(odd, "x\n");
         TScopedDesktopOpener noOpener([](const std::string&) { return false; });
-        for (const TScreenshotLanguage& shot :
-            { kScreenshotLanguages[0], kScreenshotLanguages[1], kScreenshotLanguages[2] }) {
-            SCOPED_TRACE(shot.Suffix);
-            auto window = Window();
-            Tprog& w = *window;
-            w.SP->SetProgLanguage(shot.Language);
-            w.show();
+        InEnglishGermanAndArabic([&](Tprog& w, const TScreenshotLanguage& shot) {
             w.lv_files->AddPaths({ odd }, true);
             w.lv_files->SelectRow(0, true);
             testing::TOnScreenService screen;
@@ -1780,8 +1765,7 @@ namespace {
             };
             w.lv_files->OpenSelectedFiles();
             EXPECT_NE(shown.find(ShownName(odd)), std::string::npos) << shown;
-            w.SP->SetProgLanguage(kLanguageIdEN);
-        }
+        });
     }
 
     // Without a mouse: F10 opens the first menu, and in every interface language each menu of the
