@@ -91,7 +91,9 @@ namespace {
     // Whether path lies below the user's own folders, where the rule the program's writes keep holds
     // (platform/UserFolders.h: below them only the running user's own links); the system's data and
     // configuration folders are read by the rule of links of every name from outside (root's and the
-    // running user's links are followed, others' not).
+    // running user's links are followed, others' not). Whether the desktop folder holds a system path
+    // is told by user-dirs.dirs: the calls that look at many such paths read it once for all
+    // (TUserDesktopDirKept).
     bool InUserFolders(const std::string& path) { return !UserFolderAnchorOf(path).empty(); }
 
     // A desktop file that the desktop reads (globs, MIME packages, desktop entries, mimeapps.list),
@@ -880,7 +882,11 @@ std::vector<TMimeGlob> ReadMimeGlobs(const std::string& content, bool package)
     return globs;
 }
 
-std::string DesktopMimeTypeOf(const std::string& fileName) { return DesktopMimeTypeLeavingOut(fileName, {}); }
+std::string DesktopMimeTypeOf(const std::string& fileName)
+{
+    const TUserDesktopDirKept desktopOnce;
+    return DesktopMimeTypeLeavingOut(fileName, {});
+}
 
 TStrArray RefusedLinkPaths() { return g_refused; }
 
@@ -1129,6 +1135,7 @@ bool AssociateFileType(const std::string& extension, const std::string& descript
 {
     (void)argument; // The desktop hands the file over as %f.
     g_refused.clear();
+    const TUserDesktopDirKept desktopOnce;
     const std::string ext = NormalExtension(extension);
     if (ext.empty() || programPath.empty() || HasLineBreak(description) || HasLineBreak(iconText))
         return false;
@@ -1181,6 +1188,7 @@ bool AssociateFileType(const std::string& extension, const std::string& descript
 bool RemoveFileAssociation(const std::string& extension, const std::string& programPath, bool notify)
 {
     g_refused.clear();
+    const TUserDesktopDirKept desktopOnce;
     const std::string ext = NormalExtension(extension);
     if (ext.empty() || programPath.empty())
         return false;
@@ -1207,6 +1215,7 @@ std::string GetAssociatedApplication(const std::string& extension)
     const std::string ext = NormalExtension(extension);
     if (ext.empty())
         return kNoAssociation;
+    const TUserDesktopDirKept desktopOnce;
     const std::string mimeType = DesktopMimeTypeOf(ExampleFileName(ext));
     if (mimeType.empty())
         return kNoAssociation;

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,9 @@ namespace {
     std::atomic<TUserFolderCheckHook> g_checkHook { nullptr };
     // Set while UserDesktopDir reads user-dirs.dirs, whose walk asks for the base folders again.
     thread_local bool t_readingUserDirs = false;
+    // How many TUserDesktopDirKept live on this thread, and what the first read under them gave.
+    thread_local int t_desktopKeptDepth = 0;
+    thread_local std::optional<std::string> t_desktopKept;
 
     int64_t ModifiedNs(const struct stat& info)
     {
@@ -848,27 +852,50 @@ std::string DesktopDirOfUserDirs(std::string_view content, const std::string& ho
     return desktop;
 }
 
+namespace {
+
+    std::string ReadUserDesktopDir()
+    {
+        const std::string home = UserHomeDir();
+        if (home.empty())
+            return {};
+        const std::string config = UserConfigBaseDir();
+        if (config.empty() || t_readingUserDirs)
+            return home + "/Desktop";
+        // Set for the read alone, also where it throws.
+        struct TReadingUserDirs
+        {
+            TReadingUserDirs() { t_readingUserDirs = true; }
+            ~TReadingUserDirs() { t_readingUserDirs = false; }
+        };
+        TUserFileRead read;
+        {
+            const TReadingUserDirs reading;
+            read = ReadInUserFolders(config + "/user-dirs.dirs", 64 * 1024);
+        }
+        const std::string named
+            = read.status == TUserFileReadStatus::Read ? DesktopDirOfUserDirs(read.bytes, home) : "";
+        return named.empty() ? home + "/Desktop" : named;
+    }
+
+} // namespace
+
 std::string UserDesktopDir()
 {
-    const std::string home = UserHomeDir();
-    if (home.empty())
-        return {};
-    const std::string config = UserConfigBaseDir();
-    if (config.empty() || t_readingUserDirs)
-        return home + "/Desktop";
-    // Set for the read alone, also where it throws.
-    struct TReadingUserDirs
-    {
-        TReadingUserDirs() { t_readingUserDirs = true; }
-        ~TReadingUserDirs() { t_readingUserDirs = false; }
-    };
-    TUserFileRead read;
-    {
-        const TReadingUserDirs reading;
-        read = ReadInUserFolders(config + "/user-dirs.dirs", 64 * 1024);
-    }
-    const std::string named = read.status == TUserFileReadStatus::Read ? DesktopDirOfUserDirs(read.bytes, home) : "";
-    return named.empty() ? home + "/Desktop" : named;
+    // The read that asks for the base folders once more (t_readingUserDirs) is never kept.
+    if (t_desktopKeptDepth == 0 || t_readingUserDirs)
+        return ReadUserDesktopDir();
+    if (!t_desktopKept)
+        t_desktopKept = ReadUserDesktopDir();
+    return *t_desktopKept;
+}
+
+TUserDesktopDirKept::TUserDesktopDirKept() { ++t_desktopKeptDepth; }
+
+TUserDesktopDirKept::~TUserDesktopDirKept()
+{
+    if (--t_desktopKeptDepth == 0)
+        t_desktopKept.reset();
 }
 
 void SetUserFolderCheckHookForTesting(TUserFolderCheckHook hook) { g_checkHook.store(hook); }

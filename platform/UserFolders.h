@@ -160,6 +160,18 @@ struct TUserFolderFiles
 // configuration folder, read under the rule above (a pipe or another user's link there is passed
 // over, never waited on), else the home folder's "Desktop"; "" without a home folder.
 [[nodiscard]] std::string UserDesktopDir();
+// While one lives on a thread, UserDesktopDir there answers what its first read gave: a call that
+// looks at many files outside the user's other folders (the system's desktop files, each of which the
+// rule asks whether the desktop folder holds it) reads user-dirs.dirs once, not at every look. They
+// nest; what the outermost one read counts until it ends.
+class TUserDesktopDirKept
+{
+public:
+    TUserDesktopDirKept();
+    ~TUserDesktopDirKept();
+    TUserDesktopDirKept(const TUserDesktopDirKept&) = delete;
+    TUserDesktopDirKept& operator=(const TUserDesktopDirKept&) = delete;
+};
 // The desktop folder that a user-dirs.dirs text names (its last XDG_DESKTOP_DIR line, quoted or not,
 // "$HOME" at its start taken for home, trailing "/" dropped), "" where it names none or one that
 // is not absolute.

@@ -9,6 +9,7 @@
 // followed. HOME and the XDG folders are temporary.
 #include "app/SystemIntegration.h"
 #include "app/tests/XdgTestFolders.h"
+#include "platform/UserFolders.h"
 #include "testsupport/TestSupport.h"
 
 #include <atomic>
@@ -555,6 +556,27 @@ namespace {
             }
             EXPECT_FALSE(watchdog.Fired()) << "a read waited on the pipe";
         }
+    }
+
+    // Each look at a file of a system data folder asks whether the desktop folder holds it, which
+    // user-dirs.dirs tells: one look at an extension's association reads that file once, however
+    // many of the system's desktop files it looks at.
+    std::atomic<int> g_userFolderReads { 0 };
+    TEST_F(SystemIntegration, OneLookAtAnAssociationReadsUserDirsOnce)
+    {
+        TTempFolder system { "rs-systemdata" };
+        ::setenv("XDG_DATA_DIRS", system.path().c_str(), 1);
+        for (const char* name : { "a", "b", "c" })
+            WriteBytes(system.path().string() + "/mime/packages/" + name + ".xml", kOtherPackage);
+        WriteBytes(system.path().string() + "/applications/mimeapps.list", "[Default Applications]\n");
+        // The only file of the user's folders that is there, so that every read there is of it.
+        WriteBytes(Path("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+        g_userFolderReads = 0;
+        SetUserFolderCheckHookForTesting([] { ++g_userFolderReads; });
+        const std::string associated = GetAssociatedApplication("rsx");
+        SetUserFolderCheckHookForTesting(nullptr);
+        EXPECT_EQ(associated, kNoAssociation);
+        EXPECT_EQ(g_userFolderReads.load(), 1);
     }
 
     // Run as root with another user's HOME, a desktop file that the program reads is that user's link

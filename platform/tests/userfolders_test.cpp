@@ -405,6 +405,26 @@ namespace {
         EXPECT_EQ(UserDesktopDir(), "/x/desk");
     }
 
+    // While a TUserDesktopDirKept lives, the desktop folder is what its first read gave, a change of
+    // user-dirs.dirs notwithstanding; once the outermost one ends, the file is read again.
+    TEST_F(UserFolders, TheDesktopFolderIsReadOnceWhileKept)
+    {
+        const std::string dirs = Home() + "/.config/user-dirs.dirs";
+        WriteBytes(dirs, "XDG_DESKTOP_DIR=\"/x/first\"\n");
+        {
+            const TUserDesktopDirKept kept;
+            EXPECT_EQ(UserDesktopDir(), "/x/first");
+            WriteBytes(dirs, "XDG_DESKTOP_DIR=\"/x/second\"\n");
+            {
+                const TUserDesktopDirKept inner;
+                EXPECT_EQ(UserDesktopDir(), "/x/first");
+            }
+            EXPECT_EQ(UserDesktopDir(), "/x/first");
+            EXPECT_EQ(UserFolderAnchorOf("/x/first/launcher"), "/x/first");
+        }
+        EXPECT_EQ(UserDesktopDir(), "/x/second");
+    }
+
     // A write replaces the file's content and keeps its permission bits; a launcher gets its owner's
     // execute bit on the new file.
     TEST_F(UserFolders, AWriteKeepsTheModeAndAddsTheExecuteBitWhenAsked)
