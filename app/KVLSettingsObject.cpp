@@ -456,14 +456,18 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
     return saved;
 }
 
-bool TSettingsObj::ReadDocument(const std::string& fileName, TConfigSaver& document, std::string* path) const
+bool TSettingsObj::ReadDocument(
+    const std::string& fileName, TConfigSaver& document, std::string* path, std::string* bytes) const
 {
     // A file that exists but cannot be opened counts as not read, like a missing one.
-    const auto tryLoad = [&document, path](const std::string& candidate) {
+    const auto tryLoad = [&document, path, bytes](const std::string& candidate) {
         try {
-            if (document.LoadFromFile(candidate)) {
+            std::string read = ReadSettingsFileBytes(candidate);
+            if (document.ParseIniText(DecodeTextBytes(read, cpUTF8))) {
                 if (path)
                     *path = candidate;
+                if (bytes)
+                    *bytes = std::move(read);
                 return true;
             }
         } catch (const EFileError&) { }
@@ -743,20 +747,19 @@ void TSettingsObj::SaveOnExit()
     // start profile, or one that has it off already, is left as it is.
     TConfigSaver document;
     std::string path;
-    if (!TabSaveSettings || !ReadDocument(m_startFileName, document, &path))
+    std::string before;
+    if (!TabSaveSettings || !ReadDocument(m_startFileName, document, &path, &before))
         return;
     // The older section wins over the newer one when the profile is read, so both are set. The file
     // may be written by hand: only the key's value changes, every other byte (comments, blank lines,
-    // line breaks, order) stays as it is.
-    try {
-        const std::string before = ReadSettingsFileBytes(path);
-        std::string after = before;
-        for (const char* section : { "savesetting", "settings" })
-            if (document.SectionExists(section) && document.ReadBool(section, "autosave", false))
-                after = WithIniValueReplaced(after, section, "autosave", "1", "0");
-        if (after != before)
-            (void)WriteInUserFolders(path, after);
-    } catch (const EFileError&) { }
+    // line breaks, order) stays as it is. The bytes are those the document was read from, never a
+    // second read that may find another file.
+    std::string after = before;
+    for (const char* section : { "savesetting", "settings" })
+        if (document.SectionExists(section) && document.ReadBool(section, "autosave", false))
+            after = WithIniValueReplaced(after, section, "autosave", "1", "0");
+    if (after != before)
+        (void)WriteInUserFolders(path, after);
 }
 
 void TSettingsObj::ResetSettings()

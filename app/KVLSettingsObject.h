@@ -383,9 +383,10 @@ public:
     void SetLinkQuery(const std::string& query, const std::string& siteStem);
 
 private:
-    // path, when given, receives the path of the file that was read.
-    [[nodiscard]] bool ReadDocument(
-        const std::string& fileName, TConfigSaver& document, std::string* path = nullptr) const;
+    // path, when given, receives the path of the file that was read, and bytes its bytes as read: the
+    // document is parsed from them, so a caller that needs both reads the file once.
+    [[nodiscard]] bool ReadDocument(const std::string& fileName, TConfigSaver& document, std::string* path = nullptr,
+        std::string* bytes = nullptr) const;
     void ApplyDocument(TConfigSaver& document);
     void ShowResult(int32_t textId, bool error) const;
     [[nodiscard]] int32_t ProfileSaveMode() const { return m_saveToAppDir ? smProgramFolder : smUserFolder; }

@@ -22,6 +22,7 @@
 #include "platform/DialogService.h"
 #include "platform/FileErrors.h"
 #include "platform/ToolkitTranslations.h"
+#include "platform/UserFolders.h"
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
 
@@ -36,6 +37,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -602,6 +604,23 @@ namespace {
         settings.SaveOnExit();
         EXPECT_TRUE(fs::exists(root.path() / "program" / "start.rsx"));
         EXPECT_TRUE(service.Requests.empty()) << "no message on exit";
+    }
+
+    // The start profile whose automatic saving is switched off on exit is read once: the key is
+    // changed in the very bytes the document was read from, then written.
+    std::atomic<int> g_profileAccesses { 0 };
+    TEST_F(SettingsObject, SaveOnExitReadsTheStartProfileOnce)
+    {
+        RegisterRealPanels();
+        WriteBytes(userDir + "start.rsx", "[settings]\r\nautosave=1\r\n");
+        ASSERT_TRUE(settings.LoadStartSettings(TStrArray {}));
+        settings.SetAutoSaveOnExit(false);
+        g_profileAccesses = 0;
+        SetUserFolderCheckHookForTesting([] { ++g_profileAccesses; });
+        settings.SaveOnExit();
+        SetUserFolderCheckHookForTesting(nullptr);
+        EXPECT_EQ(g_profileAccesses.load(), 2) << "one read and one write";
+        EXPECT_EQ(ReadBytes(userDir + "start.rsx"), "[settings]\r\nautosave=0\r\n");
     }
 
     // Switching automatic saving off is kept: the start profile that would switch it on again gets
