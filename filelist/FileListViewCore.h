@@ -554,11 +554,11 @@ public:
     [[nodiscard]] uint32_t InfoEntryVersion(TFileListViewReaderKind kind, int32_t index) const;
     // The readers handed over values: the visible rows are painted again.
     void InvalidateReaderValues() { ReaderValuesChanged(); }
-    // A pass of kind refused to read the files of these entries (entry index, ReadRefusal): another
-    // user's link on the way, or another file in the place of the one the item was added as. Each
-    // item of such an entry shows that its file could not be loaded, and why; its columns show
-    // nothing of the file that was there.
-    void ReadsRefused(TFileListViewReaderKind kind, const std::vector<std::pair<int32_t, int>>& refused);
+    // A pass of kind refused to read the files of these entries (ReadRefusal): another user's link
+    // on the way, or another file in the place of the one the item was added as. Each item of such
+    // an entry shows that its file could not be loaded, and why; its columns show nothing of the
+    // file that was there.
+    void ReadsRefused(TFileListViewReaderKind kind, const TFileListViewReadRefusedArray& refused);
     // Stops every reader pass and waits for it; nothing a pass queued runs afterwards. For an owner
     // that is being destroyed.
     void StopReaders();

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 namespace rs {
@@ -220,7 +221,7 @@ void TFileListViewReaderThread::BatchTaken(int32_t lastIndex)
     FileListView.InvalidateReaderValues();
 }
 
-void TFileListViewReaderThread::ReadsRefused(const std::vector<std::pair<int32_t, int>>& refused)
+void TFileListViewReaderThread::ReadsRefused(const TFileListViewReadRefusedArray& refused)
 {
     FileListView.ReadsRefused(m_kind, refused);
 }
@@ -339,7 +340,18 @@ void TVolumeInfoReaderThread::ReadOne(const std::string& path, TFileListViewVolu
     {
     };
     values.VolumeName.clear();
-    if (LookAtNamed(path, info) != 0)
+    const int error = LookAtNamed(path, info);
+    // Only the file the item was added as tells its volume. Where the look found another file at the
+    // name, or a link the rule refuses, the column shows nothing, and ProbeFile, asked on that path
+    // alone, notes why as every other reader's look notes it, so that the item shows the refusal.
+    std::optional<TRunFileRules::TFileId> expected;
+    if (const TRunFileRules* rules = TRunFileRules::Current())
+        expected = rules->Item().sourceId;
+    const bool otherFile = error == 0 && S_ISREG(info.st_mode) && expected
+        && (uint64_t(info.st_dev) != expected->device || uint64_t(info.st_ino) != expected->inode);
+    if (otherFile || ReadRefusal(error) != 0)
+        (void)ProbeFile(path);
+    if (error != 0 || otherFile)
         return;
     const auto [known, added] = m_labels.try_emplace(uint64_t(info.st_dev));
     if (added)
@@ -386,6 +398,7 @@ void TCheckSumReaderThread::Execute(std::stop_token stop)
                 item.EntryVersion = WorkItems[i].EntryVersion;
                 item.Done = true;
                 item.Refusal = WorkItems[i].Refusal;
+                item.ItemIndex = WorkItems[i].ItemIndex;
                 for (const auto& pair : Algorithms)
                     item.Digests[size_t(pair.second)] = WorkItems[i].Digests[size_t(pair.second)];
             }
@@ -435,7 +448,7 @@ void TCheckSumReaderThread::FlushBatch(const TFileListViewCheckSumTempInfoArray&
         return;
     TFileListViewCheckSumInfoArray& entries = FileListView.CheckSumInfos;
     int32_t lastIndex = FileListView.ReaderProgress[size_t(flvReaderCheckSum)];
-    std::vector<std::pair<int32_t, int>> refused;
+    TFileListViewReadRefusedArray refused;
     for (const TFileListViewCheckSumTempInfo& item : finished) {
         lastIndex = item.InfoIndex;
         if (item.InfoIndex < 0 || size_t(item.InfoIndex) >= entries.size()
@@ -444,7 +457,7 @@ void TCheckSumReaderThread::FlushBatch(const TFileListViewCheckSumTempInfoArray&
         for (const auto& pair : Algorithms)
             entries[size_t(item.InfoIndex)][size_t(pair.second)] = item.Digests[size_t(pair.second)];
         if (item.Refusal != 0)
-            refused.emplace_back(item.InfoIndex, item.Refusal);
+            refused.push_back({ item.InfoIndex, item.Refusal, item.ItemIndex });
     }
     if (!refused.empty())
         ReadsRefused(refused);

@@ -70,8 +70,9 @@ constexpr size_t kMaxValuesPerCall = 2048;
 // folder needs few of them open; several passes run at once beside the rest of the program.
 constexpr size_t kPassFoldersOpen = 8;
 
-// One file of a pass: its path, the entry to fill, the entry's version when the pass began, and the
-// identity of the file the item was added as (0: none known), the only file read for it.
+// One file of a pass: its path, the entry to fill, the entry's version when the pass began, the
+// identity of the file the item was added as (0: none known), the only file read for it, and where
+// its item stood when the pass began (-1: not known), where a refusal looks for the item first.
 struct TFileListViewThreadFileRec
 {
     std::string FilePath;
@@ -79,7 +80,18 @@ struct TFileListViewThreadFileRec
     uint32_t EntryVersion = 0;
     uint64_t FoundDevice = 0;
     uint64_t FoundInode = 0;
+    int32_t ItemIndex = -1;
 };
+
+// A read of a pass refused (ReadRefusal): the entry, why, and where its item stood when the pass
+// began (TFileListViewThreadFileRec::ItemIndex).
+struct TFileListViewReadRefused
+{
+    int32_t InfoIndex = 0;
+    int Refusal = 0;
+    int32_t ItemIndex = -1;
+};
+using TFileListViewReadRefusedArray = std::vector<TFileListViewReadRefused>;
 using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
 
 // One file of a checksum pass: the digests known before and those computed by the pass.
@@ -90,9 +102,10 @@ struct TFileListViewCheckSumTempInfo
     int32_t InfoIndex = 0;
     bool Done = false;
     uint32_t EntryVersion = 0;
-    // As TFileListViewThreadFileRec: the file the item was added as.
+    // As TFileListViewThreadFileRec: the file the item was added as, and where the item stood.
     uint64_t FoundDevice = 0;
     uint64_t FoundInode = 0;
+    int32_t ItemIndex = -1;
     // Why the file was not read (ReadRefusal), 0 where it was or failed otherwise.
     int Refusal = 0;
 };
@@ -196,8 +209,8 @@ protected:
     [[nodiscard]] bool SameGeneration() const;
     // Main thread: after a batch was taken: progress, status, repaint.
     void BatchTaken(int32_t lastIndex);
-    // Main thread: the entries (index, refusal) whose files this pass refused to read.
-    void ReadsRefused(const std::vector<std::pair<int32_t, int>>& refused);
+    // Main thread: the entries whose files this pass refused to read.
+    void ReadsRefused(const TFileListViewReadRefusedArray& refused);
 
     TFileListViewCore& FileListView; // not owned; used on the main thread only
     TFileListViewReadingFunctions m_functions;
@@ -237,6 +250,7 @@ protected:
         uint32_t EntryVersion = 0;
         TValues Values {};
         int Refusal = 0; // ReadRefusal: the values are the cleared ones then
+        int32_t ItemIndex = -1; // as TFileListViewThreadFileRec
     };
     using TBatch = std::vector<TResult>;
 
@@ -252,9 +266,10 @@ protected:
             if (stop.stop_requested())
                 return;
             TResult& result = Batch.emplace_back();
-            result.InfoIndex = Files[i].InfoIndex;
-            result.EntryVersion = Files[i].EntryVersion;
             const TFileListViewThreadFileRec& file = Files[i];
+            result.InfoIndex = file.InfoIndex;
+            result.EntryVersion = file.EntryVersion;
+            result.ItemIndex = file.ItemIndex;
             ClearLastFileError();
             try {
                 // Only the file the item was added as is read, along its name by the rule of links, from
@@ -300,13 +315,13 @@ protected:
     {
         if (batch.empty() || !SameGeneration())
             return;
-        std::vector<std::pair<int32_t, int>> refused;
+        TFileListViewReadRefusedArray refused;
         for (const TResult& result : batch)
             if (result.InfoIndex >= 0 && result.InfoIndex < EntryCount()
                 && result.EntryVersion == CurrentEntryVersion(result.InfoIndex)) {
                 Store(result.InfoIndex, result.Values);
                 if (result.Refusal != 0)
-                    refused.emplace_back(result.InfoIndex, result.Refusal);
+                    refused.push_back({ result.InfoIndex, result.Refusal, result.ItemIndex });
             }
         if (!refused.empty())
             ReadsRefused(refused);

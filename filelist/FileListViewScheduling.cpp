@@ -217,7 +217,8 @@ void TFileListViewCore::StartListReader(TFileListViewReaderKind kind, bool fromF
                 index = desc.Create(*this, item.FilePath);
             else if (index < 0 || isRead(index))
                 continue;
-            files.push_back({ item.FilePath, index, InfoEntryVersion(kind, index), item.FoundDevice, item.FoundInode });
+            files.push_back(
+                { item.FilePath, index, InfoEntryVersion(kind, index), item.FoundDevice, item.FoundInode, i });
         }
     }
     // Nothing to read also takes back a request, so that no end report waits for a pass that
@@ -275,12 +276,15 @@ void TFileListViewCore::StartAudioReader(bool createMissing)
     for (size_t i = size_t(start); i < AudioInfos.size(); ++i)
         files.push_back({ AudioInfos[i].FilePath, static_cast<int32_t>(i), 0 });
     // Each file is read only as the file its item was added as.
-    for (const TFileListViewItem& item : FileItems)
+    for (int32_t i = 0; i < GetItemCount(); ++i) {
+        const TFileListViewItem& item = FileItems[size_t(i)];
         if (item.AudioInfoIndex >= start && size_t(item.AudioInfoIndex) < AudioInfos.size()) {
             TFileListViewThreadFileRec& file = files[size_t(item.AudioInfoIndex - start)];
             file.FoundDevice = item.FoundDevice;
             file.FoundInode = item.FoundInode;
+            file.ItemIndex = i;
         }
+    }
     StartReaderPass(flvReaderAudio, std::move(files));
 }
 
@@ -331,6 +335,7 @@ void TFileListViewCore::StartCheckSumReader(bool fromFirstItem)
         work.FilePath = item.FilePath;
         work.FoundDevice = item.FoundDevice;
         work.FoundInode = item.FoundInode;
+        work.ItemIndex = i;
         if (item.CheckSumInfoIndex == -1 || size_t(item.CheckSumInfoIndex) >= CheckSumInfos.size()) {
             CheckSumInfos.emplace_back();
             item.CheckSumInfoIndex = static_cast<int32_t>(CheckSumInfos.size()) - 1;
@@ -432,7 +437,7 @@ namespace {
 
 } // namespace
 
-void TFileListViewCore::ReadsRefused(TFileListViewReaderKind kind, const std::vector<std::pair<int32_t, int>>& refused)
+void TFileListViewCore::ReadsRefused(TFileListViewReaderKind kind, const TFileListViewReadRefusedArray& refused)
 {
     if (!IsReadOutKind(kind) || refused.empty())
         return;
@@ -441,8 +446,19 @@ void TFileListViewCore::ReadsRefused(TFileListViewReaderKind kind, const std::ve
                                                                          : kReaderKinds[size_t(kind)].InfoIndex;
     if (infoIndex == nullptr)
         return;
-    // One walk over the items serves the whole batch; refusals are few.
-    std::vector<std::pair<int32_t, int>> byEntry(refused);
+    // Each entry belongs to one item, found where it stood when the pass began unless the list has
+    // changed its order since; only the others cost a walk over the items, one for the whole batch,
+    // so that refusals spread over a long pass do not each cost a walk.
+    std::vector<std::pair<int32_t, int>> byEntry;
+    for (const TFileListViewReadRefused& one : refused) {
+        if (one.ItemIndex >= 0 && one.ItemIndex < GetItemCount()
+            && FileItems[size_t(one.ItemIndex)].*infoIndex == one.InfoIndex)
+            SetItemStatus(one.ItemIndex, convStatusLoadingFailed, RefusalReason(one.Refusal));
+        else
+            byEntry.emplace_back(one.InfoIndex, one.Refusal);
+    }
+    if (byEntry.empty())
+        return;
     std::sort(byEntry.begin(), byEntry.end());
     for (int32_t i = 0; i < GetItemCount(); ++i) {
         const int32_t entry = FileItems[size_t(i)].*infoIndex;

@@ -434,26 +434,22 @@ namespace {
     // link, and lists only the very folder it found.
     TEST(FileFinder, ASubfolderReplacedWhileTheWalkEntersItIsNamedAsReplaced)
     {
+        // The subfolder is moved away to outside/old, and what is put in its place takes its name.
         struct TCase
         {
             const char* what;
-            void (*swap)(const fs::path& tree, const fs::path& outside);
+            void (*putInPlace)(const fs::path& sub, const fs::path& outside);
         };
         const TCase cases[] = {
             { "another folder",
-                [](const fs::path& tree, const fs::path& outside) {
-                    fs::rename(tree / "sub", outside / "old");
-                    fs::rename(outside / "other", tree / "sub");
-                } },
+                [](const fs::path& sub, const fs::path& outside) { fs::rename(outside / "other", sub); } },
             { "a link to another folder",
-                [](const fs::path& tree, const fs::path& outside) {
-                    fs::rename(tree / "sub", outside / "old");
-                    fs::create_directory_symlink(outside / "other", tree / "sub");
+                [](const fs::path& sub, const fs::path& outside) {
+                    fs::create_directory_symlink(outside / "other", sub);
                 } },
             { "a link to the folder itself",
-                [](const fs::path& tree, const fs::path& outside) {
-                    fs::rename(tree / "sub", outside / "old");
-                    fs::create_directory_symlink(outside / "old", tree / "sub");
+                [](const fs::path& sub, const fs::path& outside) {
+                    fs::create_directory_symlink(outside / "old", sub);
                 } },
         };
         for (const TCase& c : cases) {
@@ -464,8 +460,10 @@ namespace {
             testing::WriteBytes(outside / "other/planted.txt", "p");
             TFileFinderObj finder(tree.path().string(), true);
             finder.OnFolderEnter = [&](TFileFinderObj*, const std::string& folder, int32_t, int32_t, int32_t, int32_t) {
-                if (folder == slash(tree.path() / "sub"))
-                    c.swap(tree.path(), outside.path());
+                if (folder == slash(tree.path() / "sub")) {
+                    fs::rename(tree.path() / "sub", outside.path() / "old");
+                    c.putInPlace(tree.path() / "sub", outside.path());
+                }
             };
             std::vector<std::string> skipped;
             finder.OnSkip = [&](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string& detail) {

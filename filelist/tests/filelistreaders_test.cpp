@@ -22,6 +22,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -661,6 +662,81 @@ namespace {
         }
         if (::geteuid() != 0)
             GTEST_SKIP() << "another user's link in the file's place is made by root";
+    }
+
+    // The readers that only look at a file, or read it for a few columns, refuse another file in its
+    // place alike: the item shows why, and the column shows nothing of the file that is there.
+    TEST(FileListReaders, TheVolumeAndAttributeReadersRefuseAFileSwappedAfterItWasAdded)
+    {
+        const struct
+        {
+            TFileListViewReaderKind kind;
+            TFileListViewColumnType column;
+        } readers[] = { { flvReaderVolume, flvColVolumeName }, { flvReaderAttribute, flvColAttributeHidden } };
+        for (const auto& reader : readers) {
+            SCOPED_TRACE(int(reader.kind));
+            TReaderList t;
+            const std::string a = t.File("a.txt", "plain words\n");
+            const std::string b = t.File("b.txt", "more words\n");
+            g_swapped = false;
+            g_swap = [&] {
+                testing::WriteBytes(t.Folder / "copy", "another file\n");
+                std::filesystem::rename(t.Folder / "copy", a);
+            };
+            SetBeforeListedReadHookForTesting(&SwapBeforeRead);
+            t.List->SetVisibleColumns(flvColName, reader.column, flvColStatus);
+            t.List->SetReadOut(reader.kind, true);
+            t.Add({ a, b });
+            const bool done = t.WaitForDone();
+            SetBeforeListedReadHookForTesting(nullptr);
+            ASSERT_TRUE(done);
+            ASSERT_TRUE(g_swapped);
+            ASSERT_EQ(t.List->GetItemCount(), 2);
+            EXPECT_EQ(t.List->FileItems[0].Status, convStatusLoadingFailed);
+            EXPECT_EQ(t.List->GetItemStatusText(t.List->FileItems[0]),
+                "Error - Loading Failed (another file took its place since it was added)");
+            EXPECT_EQ(t.List->FileItems[1].Status, convStatusNone);
+            if (reader.kind == flvReaderVolume) {
+                const auto& volumes = t.List->VolumeInfos;
+                EXPECT_EQ(volumes.at(size_t(t.List->FileItems[0].VolumeInfoIndex)).VolumeName, "");
+                EXPECT_EQ(volumes.at(size_t(t.List->FileItems[1].VolumeInfoIndex)).VolumeName, GetVolumeName(b));
+            }
+        }
+    }
+
+    // A refusal reaches its item also where the list was sorted while the pass read: the item is
+    // found by its entry, not where it stood when the pass began.
+    TEST(FileListReaders, ARefusalFindsItsItemInAListSortedDuringThePass)
+    {
+        TReaderList t;
+        const std::string a = t.File("a.txt", "plain words\n");
+        const std::string b = t.File("b.txt", "one two\n");
+        const std::string c = t.File("c.txt", "one two three\n");
+        g_swapped = false;
+        g_swap = [&] {
+            testing::WriteBytes(t.Folder / "copy", "another file\n");
+            std::filesystem::rename(t.Folder / "copy", a);
+        };
+        SetBeforeListedReadHookForTesting(&SwapBeforeRead);
+        t.List->SetVisibleColumns(flvColName, flvColStatus);
+        t.Readers.Hold("c.txt", 0);
+        t.List->SetReadOut(flvReaderText, true);
+        t.Add({ a, b, c });
+        ASSERT_TRUE(t.Readers.WaitUntilHeldAt("c.txt"));
+        t.List->SortDescending(flvColName, 0);
+        t.Readers.Release();
+        const bool done = t.WaitForDone();
+        SetBeforeListedReadHookForTesting(nullptr);
+        ASSERT_TRUE(done);
+        ASSERT_TRUE(g_swapped);
+        ASSERT_EQ(t.List->GetItemCount(), 3);
+        for (int32_t item = 0; item < 3; ++item) {
+            const TFileListViewItem& listed = t.List->FileItems[size_t(item)];
+            SCOPED_TRACE(listed.FilePath);
+            EXPECT_EQ(listed.FilePath, (std::array { c, b, a })[size_t(item)]);
+            EXPECT_EQ(listed.Status, listed.FilePath == a ? convStatusLoadingFailed : convStatusNone);
+        }
+        EXPECT_EQ(t.Text(1).Words, 2);
     }
 
     // The folders a pass walks to are held for the pass, on its own thread: the files of one folder

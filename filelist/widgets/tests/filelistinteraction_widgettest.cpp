@@ -890,6 +890,30 @@ namespace {
         return "The regular expression \"" + ShownName("report-[0-9") + "\" cannot be used: Unmatched []";
     }
 
+    // An English list whose messages the dialogs record, searching without a progress window.
+    struct TAnsweredList
+    {
+        testing::TAnsweringDialogs dialogs;
+        TScopedDialogService scoped { dialogs };
+        TFileListViewSpr list;
+
+        TAnsweredList()
+        {
+            SetSprLanguage(kLanguageIdEN);
+            list.SetLanguage();
+            list.ShowFileSearchProgressDialog = false;
+        }
+        // The settings bring the name filter "report-[0-9" as a regular expression, which does not
+        // compile.
+        void LoadRefusedExpression()
+        {
+            TDocINI settings;
+            settings.WriteString("s", "filter_name", "report-[0-9");
+            settings.WriteBool("s", "filter_name_regex", true);
+            list.LoadFileListSettings(settings, "s");
+        }
+    };
+
     // A name filter asked to be a regular expression that does not compile is named with the
     // compiler's reason, whether the settings brought it or the user typed it: the folder dialog
     // searches nothing with it (the plain text would find a file), the filter dialog removes nothing
@@ -904,18 +928,12 @@ namespace {
         testing::WriteBytes(notes, "y");
         testing::WriteBytes(base + "/sub/old report-[0-9.txt", "z");
         const std::string refused = RefusedExpressionMessage();
-        testing::TAnsweringDialogs dialogs;
-        TScopedDialogService scoped(dialogs);
-        SetSprLanguage(kLanguageIdEN);
-        TFileListViewSpr list;
-        list.SetLanguage();
-        list.ShowFileSearchProgressDialog = false;
+        TAnsweredList answered;
+        testing::TAnsweringDialogs& dialogs = answered.dialogs;
+        TFileListViewSpr& list = answered.list;
         list.AddStrings({ report, notes }, true);
         list.UpdateFileListAfterFilterChange = anaOptAlways;
-        TDocINI settings;
-        settings.WriteString("s", "filter_name", "report-[0-9");
-        settings.WriteBool("s", "filter_name_regex", true);
-        list.LoadFileListSettings(settings, "s");
+        answered.LoadRefusedExpression();
 
         dialogs.Answer.ModalResult = mrOK;
         dialogs.Answer.Text = base + "/sub";
@@ -971,16 +989,10 @@ namespace {
         testing::WriteBytes(base + "/one/report-[0-9.txt", "z");
         testing::WriteBytes(base + "/two/report-[0-9 too.txt", "z");
         const std::string refused = RefusedExpressionMessage();
-        testing::TAnsweringDialogs dialogs;
-        TScopedDialogService scoped(dialogs);
-        SetSprLanguage(kLanguageIdEN);
-        TFileListViewSpr list;
-        list.SetLanguage();
-        list.ShowFileSearchProgressDialog = false;
-        TDocINI settings;
-        settings.WriteString("s", "filter_name", "report-[0-9");
-        settings.WriteBool("s", "filter_name_regex", true);
-        list.LoadFileListSettings(settings, "s");
+        TAnsweredList answered;
+        testing::TAnsweringDialogs& dialogs = answered.dialogs;
+        TFileListViewSpr& list = answered.list;
+        answered.LoadRefusedExpression();
         ASSERT_FALSE(list.FileNameFilter().ExpressionError.empty());
 
         // Two folders and a file in one command: the file is taken, no folder is searched, one note.
