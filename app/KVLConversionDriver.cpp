@@ -669,7 +669,7 @@ namespace {
 
         // Whether a source whose text test was left to the run is binary, tested now; the test is
         // not made again. A file that cannot be read counts as text: its conversion reports it.
-        bool BinaryNow(TRunItem& item) const
+        bool BinaryNow(TRunItem& item)
         {
             item.textDeferred = false;
             item.textTested = true;
@@ -677,7 +677,21 @@ namespace {
             // look on the way that failed): the source's turn names why.
             if (HoldSourceWay(PathOf(item)) != 0)
                 return false;
+            const TRunFileRules::TForItem onlyThisFile(m_rules, SourceAsFound(item));
             return IsReadableBinaryFile(PathOf(item));
+        }
+
+        // What a read of the source outside its conversion expects: only the file the run took the
+        // item for is read, so that a test of its content (binary or not, what it may be) never
+        // judges another file that took its name since; such a read fails as the file changed.
+        [[nodiscard]] TRunFileRules::TItemExpectations SourceAsFound(const TRunItem& item) const
+        {
+            TRunFileRules::TItemExpectations expects;
+            if (item.id) {
+                expects.source = PathOf(item);
+                expects.sourceId = TRunFileRules::TFileId { item.id->device, item.id->inode };
+            }
+            return expects;
         }
 
         // A binary source found before its turn: no longer a source that a target must spare.
@@ -946,8 +960,11 @@ namespace {
                 return { itemFailSourceChanged };
             if (looks.targetId && m_progress && !m_progress->AskOverwrite())
                 return { itemFailDeclined };
-            if (mustTest && !m_converter.TestsBinaryContent() && IsReadableBinaryFile(source))
-                return { itemFailBinary };
+            if (mustTest && !m_converter.TestsBinaryContent()) {
+                const TRunFileRules::TForItem onlyThisFile(m_rules, SourceAsFound(item));
+                if (IsReadableBinaryFile(source))
+                    return { itemFailBinary };
+            }
             return {};
         }
 
@@ -1043,8 +1060,10 @@ namespace {
                 return;
             }
             // A binary source that is failed, not left out, is said to be what it may be instead.
-            if (result.reason == kReasonBinaryFile && HoldSourceWay(PathOf(item)) == 0)
+            if (result.reason == kReasonBinaryFile && HoldSourceWay(PathOf(item)) == 0) {
+                const TRunFileRules::TForItem onlyThisFile(m_rules, SourceAsFound(item));
                 result.reason = m_converter.BinaryFileReason(PathOf(item));
+            }
             if (!result.inGroup) {
                 Finish(item, target, result.status, result.reason, std::nullopt, outcome.declined);
                 return;

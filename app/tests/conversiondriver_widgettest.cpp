@@ -6,6 +6,7 @@
 
 #include "controls/SaveSettingsContainer.h"
 #include "filelist/FileListViewCore.h"
+#include "platform/FileErrors.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLRewriterObjects.h"
 #include "textengine/KVLTextFiles.h"
@@ -307,6 +308,46 @@ namespace {
                 EXPECT_EQ(listed[1], 8);
                 EXPECT_EQ(outcomes[1], outcomes[0]);
                 EXPECT_EQ(std::count(outcomes[1].begin(), outcomes[1].end(), "in/only-binary/o/"), 0);
+            }
+        }
+    }
+
+    // A source whose text test was left to the run is tested as the file the search found: a binary
+    // file renamed over it since is not taken for it (left out as the search leaves a binary out,
+    // the run ending as if all went well) but fails the source as one that changed, and is not read.
+    // The same holds for a file tested at its turn, and for the hint on what a binary file may be.
+    TEST(RunConversion, ATextTestLeftToTheRunReadsOnlyTheFileTheSearchFound)
+    {
+        for (const bool testingFirst : { false, true }) {
+            for (const bool countInName : { false, true }) {
+                SCOPED_TRACE(std::string(testingFirst ? "run tests" : "converter tests")
+                    + (countInName ? ", the count in the name" : ""));
+                TTempFolder folder("rs-driver-deferred-swap");
+                WriteBytes(folder / "in/a.txt", "text\r\n");
+                TFileListViewCore list;
+                list.AddOnlyTextFiles = true;
+                list.DeferTextTest = true;
+                list.SearchFolder(folder / "in", true, false);
+                list.FinishAdding();
+                ASSERT_EQ(list.GetItemCount(), 1);
+                WriteBytes(folder / "b.bin", std::string("\x01\x02\0 binary", 11));
+                std::filesystem::rename(folder / "b.bin", folder / "in/a.txt");
+                TSaveSettingsContainer storage;
+                storage.SetValFolder(std::string(folder / "out"));
+                storage.SetValName(countInName ? "%num%" : "<keep>");
+                storage.SetValFormat("<keep>");
+                TRewriterObj rewriter;
+                rewriter.LineBreakWrite = lbLF;
+                TRewriterItemConverter testingItself(rewriter);
+                TTestingFirst first(rewriter);
+                const TConversionRunResult result = RunConversion(list, storage,
+                    testingFirst ? static_cast<TItemConverter&>(first) : testingItself, nullptr, false, true);
+                ASSERT_EQ(result.Failed.size(), 1u);
+                EXPECT_EQ(result.Failed[0].Path, folder / "in/a.txt");
+                EXPECT_EQ(result.Failed[0].Reason, FileErrorText(kErrorFileChanged)) << result.Failed[0].Reason;
+                EXPECT_EQ(ExitCodeOfRun(result), 1);
+                EXPECT_FALSE(std::filesystem::exists(folder / "out"));
+                EXPECT_EQ(ReadBytes(folder / "in/a.txt"), std::string("\x01\x02\0 binary", 11));
             }
         }
     }
