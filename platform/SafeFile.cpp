@@ -854,11 +854,9 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
     // folder swapped on the way since never steers the write elsewhere.
     TFileDescriptor linkTarget;
     TWalkedEntry walked;
-    int error = OpenAlongLinksWithRoom(
-        rules.Folders(), look.at.Fd(), look.at.name, O_PATH, linkTarget, &walked, look.at.folder->linksOnWay);
-    look.exists = error == 0 && ::fstat(linkTarget.Get(), &look.info) == 0;
-    if (error == 0 && !look.exists)
-        error = errno;
+    const int error = OpenAlongLinksWithRoom(rules.Folders(), look.at.Fd(), look.at.name, O_PATH, linkTarget, &walked,
+        look.at.folder->linksOnWay, &look.info);
+    look.exists = error == 0;
     const TRunFileRules::TItemExpectations& item = rules.Item();
     const std::optional<TRunFileRules::TFileId>& allowed = item.linkTarget;
     // A link that is the source the user named is written through only to the file that was read;
