@@ -261,7 +261,8 @@ namespace {
             TFileDescriptor end;
             THeldEntry at;
             TWalkedEntry walked;
-            if (const int error = OpenNamed(path, O_PATH, end, nullptr, &at, &walked); error != 0) {
+            struct stat seen;
+            if (const int error = OpenNamed(path, O_PATH, end, nullptr, &at, &walked, &seen); error != 0) {
                 failed(error);
                 return look;
             }
@@ -270,9 +271,8 @@ namespace {
                 failed(errno);
                 return look;
             }
-            look.found = ::fstat(end.Get(), &look.info) == 0;
-            if (!look.found)
-                failed(errno);
+            look.info = seen;
+            look.found = true;
             return look;
         } else {
             look.entry = HoldEntryOf(path);

@@ -6,26 +6,45 @@
 
 namespace rs {
 
+namespace {
+
+    // The program's own codes, each with what it says of the file or folder it concerns: the text
+    // of the code is its subject and that, the text of one said of a target "the target" and that.
+    struct TOwnErrorText
+    {
+        int error;
+        const char* subject;
+        const char* said;
+    };
+    constexpr TOwnErrorText kOwnErrorTexts[] = {
+        { kErrorFolderReplaced, "the folder", " was replaced by another during the run" },
+        { kErrorForeignLink, "a folder on the way", " is another user's link, which is not followed" },
+        { kErrorForeignFileLink, "the file", " is another user's link, which is not followed" },
+        { kErrorReadOnly, "the file", " is read-only" },
+        { kErrorFolderNotFlushed, "the folder", " may not be read, so its new names could not be made durable" },
+        { kErrorNoRegularFile, "the file", " is no regular file" },
+        { kErrorSharedFolderFile, "the file", " is another user's file in a shared folder" },
+        { kErrorFileChanged, "the file", " changed while it was read" },
+        { kErrorTargetChanged, "the file", " changed while the result was written" },
+    };
+
+    const TOwnErrorText* OwnErrorText(int error)
+    {
+        for (const TOwnErrorText& own : kOwnErrorTexts)
+            if (own.error == error)
+                return &own;
+        return nullptr;
+    }
+
+    // The text of one of the program's codes that speaks of the file, said of the target instead.
+    std::string TargetErrorText(int error) { return std::string("the target") + OwnErrorText(error)->said; }
+
+} // namespace
+
 std::string FileErrorText(int error)
 {
-    if (error == kErrorFolderReplaced)
-        return "the folder was replaced by another during the run";
-    if (error == kErrorForeignLink)
-        return "a folder on the way is another user's link, which is not followed";
-    if (error == kErrorForeignFileLink)
-        return "the file is another user's link, which is not followed";
-    if (error == kErrorReadOnly)
-        return "the file is read-only";
-    if (error == kErrorFolderNotFlushed)
-        return "the folder may not be read, so its new names could not be made durable";
-    if (error == kErrorNoRegularFile)
-        return "the file is no regular file";
-    if (error == kErrorSharedFolderFile)
-        return "the file is another user's file in a shared folder";
-    if (error == kErrorFileChanged)
-        return "the file changed while it was read";
-    if (error == kErrorTargetChanged)
-        return "the file changed while the result was written";
+    if (const TOwnErrorText* own = OwnErrorText(error))
+        return std::string(own->subject) + own->said;
     return std::strerror(error);
 }
 
@@ -41,7 +60,7 @@ std::string WriteFailureText(const TFileFailure& failure, bool ofTarget)
         return std::string(ofTarget ? "the target's" : "the file's") + (failure.part == rpOwner ? " owner" : " group")
             + " cannot be kept: " + reason;
     if (failure.error == kErrorTargetChanged && ofTarget)
-        return "the target changed while the result was written";
+        return TargetErrorText(failure.error);
     if (!ofTarget)
         return reason;
     switch (failure.part) {
@@ -51,12 +70,9 @@ std::string WriteFailureText(const TFileFailure& failure, bool ofTarget)
     case rpGroup:
         break;
     case rpFile:
-        if (failure.error == kErrorReadOnly)
-            return "the target is read-only";
-        if (failure.error == kErrorNoRegularFile)
-            return "the target is no regular file";
-        if (failure.error == kErrorSharedFolderFile)
-            return "the target is another user's file in a shared folder";
+        if (failure.error == kErrorReadOnly || failure.error == kErrorNoRegularFile
+            || failure.error == kErrorSharedFolderFile)
+            return TargetErrorText(failure.error);
         if (failure.error == EISDIR)
             return "the target is a folder";
         return "the target may not be written: " + reason;

@@ -197,11 +197,9 @@ bool ListNamedFolder(const std::string& folder, std::vector<TSearchRec>& entries
     // opened for reading without following the link at its end would refuse the link as no
     // folder); the folder it stands for is then opened through it, never by its name again.
     TFileDescriptor end;
-    if (const int refused = OpenNamed(folder, O_PATH, end, folders); refused != 0)
-        return fail(refused);
     struct stat info;
-    if (::fstat(end.Get(), &info) != 0)
-        return fail(errno);
+    if (const int refused = OpenNamed(folder, O_PATH, end, folders, nullptr, nullptr, &info); refused != 0)
+        return fail(refused);
     if (!S_ISDIR(info.st_mode))
         return fail(ENOTDIR);
     TFileDescriptor fd(::openat(end.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -330,9 +328,7 @@ int LookAtNamed(const std::string& path, struct stat& info, THeldFolders* folder
 {
     info = {};
     TFileDescriptor end;
-    if (const int refused = OpenNamed(path, O_PATH, end, folders); refused != 0)
-        return refused;
-    return ::fstat(end.Get(), &info) == 0 ? 0 : errno;
+    return OpenNamed(path, O_PATH, end, folders, nullptr, nullptr, &info);
 }
 
 int OpenNamedForReading(
@@ -345,10 +341,8 @@ int OpenNamedForReading(
     TFileDescriptor end;
     THeldEntry at;
     TWalkedEntry walked;
-    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &walked); refused != 0)
+    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &walked, &info); refused != 0)
         return refused;
-    if (::fstat(end.Get(), &info) != 0)
-        return errno;
     if (!S_ISREG(info.st_mode))
         return 0;
     // The end is opened for reading by its own name in the folder the walk ended in (never a link
@@ -432,11 +426,9 @@ int NamedLeadsInto(const std::string& path, const TFolderIdentity& folder, bool&
     TFileDescriptor end;
     THeldEntry at;
     TWalkedEntry walked;
-    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &walked); refused != 0)
-        return refused;
     struct stat info;
-    if (::fstat(end.Get(), &info) != 0)
-        return errno;
+    if (const int refused = OpenNamed(path, O_PATH, end, folders, &at, &walked, &info); refused != 0)
+        return refused;
     // From the end (a folder) or the folder that holds the end's own name, up through each folder's
     // own parent: ".." is never a link, so the way up is where the end really lies, whatever way led
     // to it. A file system's root is its own parent. The way up keeps open the folder it stands in

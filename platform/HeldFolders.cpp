@@ -127,7 +127,7 @@ THeldEntry HeldEntryOfWalk(const THeldFolderRef& start, TWalkedEntry&& walked)
 }
 
 int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders, THeldEntry* at,
-    TWalkedEntry* walked)
+    TWalkedEntry* walked, struct stat* look)
 {
     fd.Reset();
     if (at)
@@ -157,7 +157,7 @@ int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFold
                 *walked = {};
             return notHeld;
         }
-        return OpenAlongLinks(folder->fd.Get(), name, flags, fd, walked, folder->linksOnWay);
+        return OpenAlongLinks(folder->fd.Get(), name, flags, fd, walked, folder->linksOnWay, look);
     });
     if (at)
         *at = { folder, name };
@@ -523,9 +523,8 @@ int HoldSourceWay(const std::string& path, TWalkedSource* walkedSource)
     // way tried once more (the source's folder stays open for it).
     TFileDescriptor opened;
     TWalkedEntry walked;
-    int error = OpenAlongLinksWithRoom(run, folder->fd.Get(), name, O_PATH, opened, &walked, folder->linksOnWay);
-    if (error == 0 && ::fstat(opened.Get(), &info) != 0)
-        error = errno;
+    const int error
+        = OpenAlongLinksWithRoom(run, folder->fd.Get(), name, O_PATH, opened, &walked, folder->linksOnWay, &info);
     // A link that leads nowhere is a source that is missing, which the read names as such; a way
     // refused, or one that could not be walked, fails the source with its reason.
     if (error != 0)
@@ -721,10 +720,8 @@ bool StatAlongLinks(const std::string& path, struct stat& info)
     if (!S_ISLNK(info.st_mode))
         return true;
     TFileDescriptor opened;
-    int error = OpenAlongLinksWithRoom(
-        RunFolders(), entry.Fd(), entry.name, O_PATH, opened, nullptr, entry.folder->linksOnWay);
-    if (error == 0 && ::fstat(opened.Get(), &info) != 0)
-        error = errno;
+    const int error = OpenAlongLinksWithRoom(
+        RunFolders(), entry.Fd(), entry.name, O_PATH, opened, nullptr, entry.folder->linksOnWay, &info);
     errno = error;
     return error == 0;
 }

@@ -261,9 +261,10 @@ struct TWalkedSource
 // opened in and the name there ("." for a path that names a folder by its last part), its folder
 // nullptr where that folder could not be held, so that a caller can tell a refused or missing way
 // from a refused or missing end, and look at the entry itself (a link or not) where it stands.
-// walked, where given: where the last entry's own name is (OpenAlongLinks).
+// walked, where given: where the last entry's own name is; look, where given: on success, the look
+// at what was opened, through its descriptor (OpenAlongLinks).
 [[nodiscard]] int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFolders* folders = nullptr,
-    THeldEntry* at = nullptr, TWalkedEntry* walked = nullptr);
+    THeldEntry* at = nullptr, TWalkedEntry* walked = nullptr, struct stat* look = nullptr);
 
 // Holds the folder of the source at path as a source's folder (THeldFolders::HoldSource, in the
 // thread's run, else for this call alone) and looks at the source's name there by the rule of links

@@ -188,7 +188,8 @@ TFileDescriptor TFolderWalk::Walk(
     return here;
 }
 
-int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened, TWalkedEntry* walked, int linksBefore)
+int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened, TWalkedEntry* walked, int linksBefore,
+    struct stat* look)
 {
     opened.Reset();
     if (walked)
@@ -215,10 +216,12 @@ int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened,
         TFileDescriptor entry(::openat(at, name.c_str(), openFlags));
         if (entry.IsOpen()) {
             // Without O_PATH a link is never opened (ELOOP), so only a path descriptor needs the
-            // look.
-            if ((flags & O_PATH) != 0 && ::fstat(entry.Get(), &info) != 0)
+            // look to tell one (or a caller that asks for it).
+            if (((flags & O_PATH) != 0 || look) && ::fstat(entry.Get(), &info) != 0)
                 return ended(errno);
             if ((flags & O_PATH) == 0 || !S_ISLNK(info.st_mode)) {
+                if (look)
+                    *look = info;
                 opened = std::move(entry);
                 return ended(0);
             }
@@ -306,11 +309,11 @@ bool CloseHeldDescriptors(THeldFolders* folders)
 }
 
 int OpenAlongLinksWithRoom(THeldFolders* folders, int at, const std::string& name, int flags, TFileDescriptor& opened,
-    TWalkedEntry* walked, int linksBefore)
+    TWalkedEntry* walked, int linksBefore, struct stat* look)
 {
     // Each walk lets go of what the one before it kept (OpenAlongLinks clears walked first).
     return WithRoomForDescriptors(
-        folders, [&] { return OpenAlongLinks(at, name, flags, opened, walked, linksBefore); });
+        folders, [&] { return OpenAlongLinks(at, name, flags, opened, walked, linksBefore, look); });
 }
 
 } // namespace rs

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace rs {
 
 struct THeldFolder;
@@ -111,9 +113,11 @@ struct TWalkedEntry
 // the walk fails at opening an entry, walked tells which: the folder and name it failed at, so that
 // a caller may look at what it could not open without a lookup by name through the links again (the
 // name is empty where it failed on the way to one). linksBefore: the links the way to the folder at
-// followed (THeldFolder::linksOnWay), which count toward the bound.
-[[nodiscard]] int OpenAlongLinks(
-    int at, std::string name, int flags, TFileDescriptor& opened, TWalkedEntry* walked = nullptr, int linksBefore = 0);
+// followed (THeldFolder::linksOnWay), which count toward the bound. look, where given: on success,
+// the look at the entry opened through its descriptor, the one the walk took of a path descriptor to
+// tell a link, so that a caller never looks at the end a second time.
+[[nodiscard]] int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened,
+    TWalkedEntry* walked = nullptr, int linksBefore = 0, struct stat* look = nullptr);
 
 // Whether the entry name in the open folder at may be followed by the rule of links, asked by the
 // walk OpenAlongLinks makes (its answer is a moment's: what is opened later walks again): 0 where it
@@ -144,6 +148,6 @@ template <class TOpen> [[nodiscard]] int WithRoomForDescriptors(THeldFolders* fo
 // OpenAlongLinks with room: where the descriptors ran out, what the failed walk kept (walked) and
 // what folders hold are let go of, and the walk is tried once more.
 [[nodiscard]] int OpenAlongLinksWithRoom(THeldFolders* folders, int at, const std::string& name, int flags,
-    TFileDescriptor& opened, TWalkedEntry* walked = nullptr, int linksBefore = 0);
+    TFileDescriptor& opened, TWalkedEntry* walked = nullptr, int linksBefore = 0, struct stat* look = nullptr);
 
 } // namespace rs

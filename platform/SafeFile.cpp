@@ -424,7 +424,9 @@ std::optional<TFileReader> TFileReader::Open(const std::string& path)
         return std::nullopt;
     }
     struct stat info;
-    if (::fstat(opening.fd.Get(), &info) != 0)
+    if (opening.look)
+        info = *opening.look;
+    else if (::fstat(opening.fd.Get(), &info) != 0)
         ThrowFileError("Cannot open file", path, errno);
     // A file of several names may have been changed through another of them (that name removed,
     // as a run that deletes its sources does with a hard link): a file system that keeps what it
@@ -485,7 +487,10 @@ bool TFileReader::OpenAlongNamedWay(const std::string& path, TOpening& opening)
     if (error != 0)
         ThrowFileError("Cannot open file", path, error);
     // Not a regular file: nothing to read, as a missing file.
-    return opening.fd.IsOpen();
+    if (!opening.fd.IsOpen())
+        return false;
+    opening.look = info;
+    return true;
 }
 
 bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules& rules, TOpening& opening)
@@ -540,12 +545,14 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
     }
     // Only the file the run took the link's source for is read through it.
     const std::optional<TRunFileRules::TFileId>& allowed = rules.Item().linkTarget;
-    struct stat opened;
-    if (throughLink && allowed && allowed->inode != 0
-        && (::fstat(opening.fd.Get(), &opened) != 0 || static_cast<uint64_t>(opened.st_dev) != allowed->device
-            || static_cast<uint64_t>(opened.st_ino) != allowed->inode)) {
-        opening.fd.Reset();
-        ThrowFileError("Cannot open file", path, kErrorFileChanged);
+    if (throughLink && allowed && allowed->inode != 0) {
+        struct stat opened;
+        if (::fstat(opening.fd.Get(), &opened) != 0 || static_cast<uint64_t>(opened.st_dev) != allowed->device
+            || static_cast<uint64_t>(opened.st_ino) != allowed->inode) {
+            opening.fd.Reset();
+            ThrowFileError("Cannot open file", path, kErrorFileChanged);
+        }
+        opening.look = opened;
     }
     return true;
 }
@@ -574,6 +581,7 @@ bool TFileReader::OpenAtWalkedEnd(const std::string& path, const TRunFileRules& 
         opening.fd.Reset();
         ThrowFileError("Cannot open file", path, kErrorFileChanged);
     }
+    opening.look = opened;
     return true;
 }
 
@@ -854,11 +862,9 @@ TFileWriteResult TAtomicFileWriter::FollowLink(
     // folder swapped on the way since never steers the write elsewhere.
     TFileDescriptor linkTarget;
     TWalkedEntry walked;
-    int error = OpenAlongLinksWithRoom(
-        rules.Folders(), look.at.Fd(), look.at.name, O_PATH, linkTarget, &walked, look.at.folder->linksOnWay);
-    look.exists = error == 0 && ::fstat(linkTarget.Get(), &look.info) == 0;
-    if (error == 0 && !look.exists)
-        error = errno;
+    const int error = OpenAlongLinksWithRoom(rules.Folders(), look.at.Fd(), look.at.name, O_PATH, linkTarget, &walked,
+        look.at.folder->linksOnWay, &look.info);
+    look.exists = error == 0;
     const TRunFileRules::TItemExpectations& item = rules.Item();
     const std::optional<TRunFileRules::TFileId>& allowed = item.linkTarget;
     // A link that is the source the user named is written through only to the file that was read;

@@ -126,6 +126,8 @@ private:
         // where its walk ended, the file's own name in the folder that holds it; where the open
         // failed, the entry it failed at (not set where it failed on the way to one).
         THeldEntry walkedAt;
+        // The look at fd through it where the open took one already, so that it is not taken twice.
+        std::optional<struct stat> look;
     };
     // Opens the file in its held folder; False where it is missing. Throws where the folder cannot
     // be held, or where a link leads to another file than the item expects.

@@ -220,6 +220,19 @@ namespace {
         g_renameOver.clear();
     }
 
+    // Writes "new" over path while hook changes what is there once the new file was made, and expects
+    // the write refused as one whose target changed.
+    TFileWriteResult WriteOverChangingTarget(THeldStepHook hook, const std::string& path)
+    {
+        g_renameOver = path;
+        SetHeldStepHookForTesting(hook);
+        const TFileWriteResult refused = WriteFileAtomically(path, "new");
+        SetHeldStepHookForTesting(nullptr);
+        EXPECT_EQ(refused.status, TFileWriteStatus::WriteFailed);
+        EXPECT_EQ(refused.error, kErrorTargetChanged);
+        return refused;
+    }
+
     // The attributes carried are those of the file looked at, read through a descriptor of it
     // opened in its folder: a name given to another file since fails the write (kErrorTargetChanged), leaving
     // that file as it is, never lending the new content its access list.
@@ -229,12 +242,7 @@ namespace {
         const std::string path = FileWithAttributes(folder);
         if (path.empty())
             GTEST_SKIP() << "no user attributes or access lists on " << folder.path();
-        g_renameOver = path;
-        SetHeldStepHookForTesting(PutAnotherFileThere);
-        const TFileWriteResult refused = WriteFileAtomically(path, "new");
-        SetHeldStepHookForTesting(nullptr);
-        EXPECT_EQ(refused.status, TFileWriteStatus::WriteFailed);
-        EXPECT_EQ(refused.error, kErrorTargetChanged);
+        (void)WriteOverChangingTarget(PutAnotherFileThere, path);
         EXPECT_EQ(ReadBytes(path), "another file");
         EXPECT_EQ(Attribute(path, "user.note"), "another's");
         EXPECT_EQ(NamesIn(folder), std::vector<std::string> { "f.txt" });
@@ -265,13 +273,8 @@ namespace {
             const std::string path = folder.path().string() + "/f.txt";
             WriteBytes(path, "old");
             WriteBytes(path + ".beside", "beside");
-            g_renameOver = path;
             g_linkInPlace = link;
-            SetHeldStepHookForTesting(TakeTheTargetAway);
-            const TFileWriteResult refused = WriteFileAtomically(path, "new");
-            SetHeldStepHookForTesting(nullptr);
-            EXPECT_EQ(refused.status, TFileWriteStatus::WriteFailed);
-            EXPECT_EQ(refused.error, kErrorTargetChanged);
+            const TFileWriteResult refused = WriteOverChangingTarget(TakeTheTargetAway, path);
             EXPECT_EQ(WriteFailureText(refused.Failure(), true), "the target changed while the result was written");
             EXPECT_EQ(refused.Message(), "the file changed while the result was written");
             EXPECT_EQ(ReadBytes(path + ".beside"), "beside");

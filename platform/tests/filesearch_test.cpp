@@ -22,6 +22,17 @@ namespace {
 
     namespace fs = std::filesystem;
 
+    // The owner of another user's links in these tests: a uid no account has, which only root can
+    // give a link.
+    constexpr uid_t kOtherUser = 12345;
+
+    // A link at path to target that belongs to owner.
+    void MakeLinkOf(uid_t owner, const std::string& target, const std::string& path)
+    {
+        fs::create_symlink(target, path);
+        ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0);
+    }
+
     const TSearchRec* byName(const std::vector<TSearchRec>& entries, const std::string& name)
     {
         const auto found
@@ -170,7 +181,6 @@ namespace {
     {
         if (::geteuid() != 0)
             GTEST_SKIP() << "a link of another user's is made by root";
-        constexpr uid_t kOtherUser = 12345;
         testing::TTempFolder folder("rs-named-looks");
         const std::string base = folder.path().string();
         fs::create_directories(base + "/tree/sub");
@@ -178,8 +188,7 @@ namespace {
         testing::WriteBytes(base + "/tree/sub/f.txt", "f");
         testing::WriteBytes(base + "/evil/x.txt", "x");
         const auto link = [&](const std::string& target, const std::string& name, uid_t owner) {
-            fs::create_symlink(target, base + "/" + name);
-            ASSERT_EQ(::lchown((base + "/" + name).c_str(), owner, owner), 0);
+            MakeLinkOf(owner, target, base + "/" + name);
         };
         link("../evil", "tree/foreignFolder", kOtherUser);
         link("../evil/x.txt", "tree/foreign.txt", kOtherUser);
@@ -269,7 +278,6 @@ namespace {
     {
         if (::geteuid() != 0)
             GTEST_SKIP() << "a link of another user's is made by root";
-        constexpr uid_t kOtherUser = 12345;
         testing::TTempFolder folder("rs-search-links");
         const std::string base = folder.path().string();
         fs::create_directories(base + "/tree");
@@ -277,8 +285,7 @@ namespace {
         testing::WriteBytes(base + "/evil/x.txt", "x");
         ASSERT_EQ(::mkfifo((base + "/evil/pipe").c_str(), 0600), 0);
         const auto link = [&](const std::string& target, const std::string& name, uid_t owner) {
-            fs::create_symlink(target, base + "/tree/" + name);
-            ASSERT_EQ(::lchown((base + "/tree/" + name).c_str(), owner, owner), 0);
+            MakeLinkOf(owner, target, base + "/tree/" + name);
         };
         const struct
         {

@@ -41,6 +41,16 @@ namespace {
         return item;
     }
 
+    // The item of a source named path that is read only as the file looked at as source, also
+    // where a link leads to it.
+    TRunFileRules::TItemExpectations SourceOnlyAt(const std::string& path, const struct stat& source)
+    {
+        TRunFileRules::TItemExpectations item = LinkOnlyTo(source);
+        item.source = path;
+        item.sourceId = item.linkTarget;
+        return item;
+    }
+
     class SafeFileTest : public ::testing::Test
     {
     protected:
@@ -359,10 +369,7 @@ namespace {
                 THeldFolders folders;
                 TRunFileRules rules(folders);
                 const TRunFileRulesScope scope(rules);
-                TRunFileRules::TItemExpectations expects = LinkOnlyTo(source);
-                expects.source = shared + "/hers.txt";
-                expects.sourceId = expects.linkTarget;
-                const TRunFileRules::TForItem item(rules, std::move(expects));
+                const TRunFileRules::TForItem item(rules, SourceOnlyAt(shared + "/hers.txt", source));
                 EXPECT_TRUE(WriteFileAtomically(shared + "/hers.txt", "converted"));
             }
             unchanged(shared + "/hers.txt", 65534, "converted");
@@ -674,10 +681,7 @@ namespace {
         {
             TRunFileRules rules;
             const TRunFileRulesScope scope(rules);
-            TRunFileRules::TItemExpectations expects = LinkOnlyTo(source);
-            expects.source = path("own");
-            expects.sourceId = expects.linkTarget;
-            const TRunFileRules::TForItem item(rules, std::move(expects));
+            const TRunFileRules::TForItem item(rules, SourceOnlyAt(path("own"), source));
             written = WriteFileAtomically(path("own"), "again");
         }
         EXPECT_EQ(written.status, TFileWriteStatus::CannotCreate);
@@ -1000,9 +1004,7 @@ namespace {
                 THeldFolders folders;
                 TRunFileRules rules(folders);
                 const TRunFileRulesScope scope(rules);
-                TRunFileRules::TItemExpectations expects = LinkOnlyTo(id);
-                expects.source = source;
-                expects.sourceId = expects.linkTarget;
+                TRunFileRules::TItemExpectations expects = SourceOnlyAt(source, id);
                 if (c.walkedBefore) {
                     ASSERT_EQ(HoldSourceWay(source, &expects.walkedSource), 0);
                     ASSERT_TRUE(expects.walkedSource);
@@ -1069,9 +1071,7 @@ namespace {
             THeldFolders folders;
             TRunFileRules rules(folders);
             const TRunFileRulesScope scope(rules);
-            TRunFileRules::TItemExpectations expects = LinkOnlyTo(id);
-            expects.source = base + "/l.txt";
-            expects.sourceId = expects.linkTarget;
+            TRunFileRules::TItemExpectations expects = SourceOnlyAt(base + "/l.txt", id);
             ASSERT_EQ(HoldSourceWay(expects.source, &expects.walkedSource), 0);
             ASSERT_TRUE(expects.walkedSource);
             const std::string end = base + "/real/f.txt";
