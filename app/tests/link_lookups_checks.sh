@@ -46,11 +46,16 @@ traced() { # trace file, program arguments...
     shift
     (cd / && strace -f -qq -e trace=%file -o "$trace" "$r" "$@" >/dev/null 2>&1)
 }
+# Each trace on its own: one that holds no call on a name of the test's folders (a run that did
+# not start, a tracer that recorded nothing) is named as such, never taken for a clean one.
 look() { # name of the check, trace files...
-    local name=$1 seen
+    local name=$1 trace found seen=
     shift
     find $d/t ${tick_dir} -mindepth 1 -printf '%f\n' 2>/dev/null | sort -u >$d/names
-    seen=$(cat "$@" | python3 "$matcher" "$d" /dev/stdin --names $d/names "${links[@]}")
+    for trace; do
+        found=$(python3 "$matcher" "$d" "$trace" --names $d/names "${links[@]}")
+        seen+=${found:+$found$'\n'}
+    done
     expect "$name" "" "$seen"
 }
 
@@ -75,10 +80,15 @@ if same_tick_ready; then
             -o $d/tick${1:+-folder}.trace "$r" -batch $tick_dir/ln-root-dir/small.txt $1 enc=utf-16le \
             >/dev/null 2>&1)
     }
+    # A run that never reached its hold was not written again within its read's tick: its trace
+    # shows no second read, and says nothing of one.
+    unheld=
     for where in "" "save-folder=$tick_dir/ln-root-dir/out"; do
         printf 'hello small\n' >$tick_dir/real/small.txt
         same_tick_hold $tick_dir/real/small.txt traced_tick "$where"
+        $tick_held || unheld+="the run ${where:+with $where }never reached its hold"$'\n'
     done
+    expect "batch mode: the runs for the change check's second read reached their hold" "" "$unheld"
     look "batch mode: the change check's second read through root's folder link" $d/tick.trace $d/tick-folder.trace
 else
     skip "the change check's second read through a link" "no ramfs mount or no hold library"
@@ -91,7 +101,8 @@ cd /
 QT_QPA_PLATFORM=offscreen strace -f -qq -e trace=%file,close -o $d/window.trace "$r" $t/ln-root-dir/a.txt \
     >/dev/null 2>&1 &
 tracer=$!
-if python3 "$matcher" --wait-reader a.txt < <(timeout 120 tail -n +1 -F $d/window.trace 2>/dev/null); then
+# The reading of the trace ends with the tracer too, where the window ends before its reader read.
+if python3 "$matcher" --wait-reader a.txt < <(timeout 120 tail -n +1 -F --pid=$tracer $d/window.trace 2>/dev/null); then
     printf 'ok   the window read the file on a reader thread\n'
 else
     printf 'FAIL the window read the file on a reader thread\n--- not seen within 120 s\n'
