@@ -7,13 +7,17 @@
 # follows a link (link_lookups_trace.py says which): a path from the working folder through a link,
 # an openat of a link's name without O_NOFOLLOW, a look without AT_SYMLINK_NOFOLLOW. What the runs
 # print is not checked here; the groups of batch_checks check that. Exits 77 (skipped) where strace
-# is missing or cannot trace, or not root with another user at hand.
+# is missing or cannot trace, python3 is missing, or not root with another user at hand.
 # Usage: link_lookups_checks.sh <path of runeshift>
 . "$(dirname "${BASH_SOURCE[0]}")/batch_checks_lib.sh" "$1"
 matcher=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/link_lookups_trace.py
 
 if ! command -v strace >/dev/null 2>&1 || ! strace -f -qq -e trace=%file -o "$d/probe" true 2>/dev/null; then
     skip "the looks and opens through links" "strace is missing or cannot trace here"
+    finish
+fi
+if ! command -v python3 >/dev/null; then
+    skip "the looks and opens through links" "no python3 to read the traces"
     finish
 fi
 if ! other_user_ready; then
