@@ -93,13 +93,16 @@ QT_PURE_STATICS = {
 }
 QT_PATH_STATICS = {"QFontDatabase": {"addApplicationFont"}}
 
-# std::filesystem's calls that look at or change the file system (path arithmetic is left alone).
+# std::filesystem's calls that look at or change the file system (path arithmetic is left alone); a
+# directory_entry made from a path looks at it, and the temporary folder is looked at before it is
+# given.
 FS_CALLS = (
     "exists is_regular_file is_directory is_symlink is_empty is_block_file is_character_file is_fifo "
     "is_socket is_other status symlink_status directory_iterator recursive_directory_iterator canonical "
     "weakly_canonical relative proximate file_size hard_link_count last_write_time space equivalent "
     "read_symlink copy copy_file copy_symlink create_directory create_directories create_hard_link "
-    "create_symlink create_directory_symlink remove remove_all rename resize_file permissions"
+    "create_symlink create_directory_symlink remove remove_all rename resize_file permissions "
+    "directory_entry temp_directory_path"
 ).split()
 # Of these, a call given a file_status tells the type from it and looks at nothing.
 FS_STATUS_TESTS = {"exists", "is_regular_file", "is_directory", "is_symlink", "is_block_file",
