@@ -7,16 +7,24 @@ platform/FileSearch).
 
 What counts as such a call:
 - the C library's calls by path: open, creat, fopen, opendir, stat, lstat, access, realpath, readlink,
-  statfs, truncate, chmod, chown, unlink, rmdir, mkdir, mkfifo, rename, ...;
-- the calls relative to a descriptor (openat, fstatat, statx, faccessat, readlinkat, ...) from the
-  working folder (AT_FDCWD), and those of them that follow a link at their last step: an openat
-  without O_NOFOLLOW, a look without AT_SYMLINK_NOFOLLOW, unless the name is "." or ".." (never a
-  link) or "" (the descriptor itself). Flags held in a constant of the same file are read from it; a
-  flag chosen at run time (a "?" in the flags) cannot be shown not to follow, and counts;
+  statfs, truncate, chmod, chown, unlink, rmdir, mkdir, mkfifo, rename, remove, ..., by their own
+  name, from the global namespace or from std; and such a call taken as a value (&open, ::stat) or
+  named in a macro, through which it would be made unseen;
+- the calls relative to a descriptor (openat, fstatat, statx, faccessat, readlinkat, ...) given
+  AT_FDCWD for any of their descriptors (from the working folder), and those of them that follow a
+  link at their last step: an openat without O_NOFOLLOW, a look without AT_SYMLINK_NOFOLLOW, unless
+  the name is "." or ".." (never a link) or "" (the descriptor itself). A flag counts as given only
+  where it is or-ed into the flags; one masked out, toggled or chosen at run time (& ~, ^, ?) cannot
+  be shown to be there. Flags held in a constant of the same file are read from its definition
+  nearest above the call; a linkat or name_to_handle_at whose flags hold anything but flag names
+  may ask to follow, and counts;
 - Qt's classes that open or look by path (QFile, QFileInfo, QDir, QDirIterator, QSaveFile,
   QLockFile, QStorageInfo, QImageReader, ...) constructed or asked through their static calls (the
   pure ones, such as QFile::encodeName or QDir::currentPath, aside), and a font added by its path;
-- the standard library's file streams and the std::filesystem calls that look at the file system.
+- the standard library's file streams, with or without "std::", and the std::filesystem calls that
+  look at the file system, by any namespace alias and by their own name where a using brings them in;
+- the classes and streams by another name: a using or typedef, or a class made from one, in any
+  program source (a header's alias counts in the files that include it).
 
 A place that may do so all the same (the walk itself, the program's own files: resources, help,
 fonts, the action lists, the instance lock; the display device; ...) carries its reason in the comment
@@ -55,30 +63,21 @@ PATH_CALLS = (
 ).split()
 
 # Calls relative to a descriptor: the index of their name and of their flags argument, and the flag
-# that keeps them from following a link at the last step (None: they never follow it there).
+# that keeps them from following a link at the last step (None: they never follow it there; a "!"
+# after the flag: they follow only where it is given). Any of their descriptors may be AT_FDCWD.
+def _calls(names, how):
+    return dict.fromkeys(names.split(), how)
+
+
 AT_CALLS = {
-    "openat": (1, 2, "O_NOFOLLOW"),
-    "openat64": (1, 2, "O_NOFOLLOW"),
-    "fstatat": (1, 3, "AT_SYMLINK_NOFOLLOW"),
-    "fstatat64": (1, 3, "AT_SYMLINK_NOFOLLOW"),
-    "newfstatat": (1, 3, "AT_SYMLINK_NOFOLLOW"),
-    "statx": (1, 2, "AT_SYMLINK_NOFOLLOW"),
-    "faccessat": (1, 3, "AT_SYMLINK_NOFOLLOW"),
-    "faccessat2": (1, 3, "AT_SYMLINK_NOFOLLOW"),
-    "utimensat": (1, 3, "AT_SYMLINK_NOFOLLOW"),
-    "fchmodat": (1, 3, "AT_SYMLINK_NOFOLLOW"),
-    "fchownat": (1, 4, "AT_SYMLINK_NOFOLLOW"),
-    "name_to_handle_at": (1, 4, "AT_SYMLINK_FOLLOW!"),
-    "readlinkat": (1, None, None),
-    "unlinkat": (1, None, None),
-    "mkdirat": (1, None, None),
-    "mkfifoat": (1, None, None),
-    "mknodat": (1, None, None),
-    "renameat": (1, None, None),
-    "renameat2": (1, None, None),
-    "symlinkat": (2, None, None),
-    "linkat": (1, 4, "AT_SYMLINK_FOLLOW!"),
-    "fanotify_mark": (None, None, None),
+    **_calls("openat openat64", (1, 2, "O_NOFOLLOW")),
+    **_calls("fstatat fstatat64 newfstatat faccessat faccessat2 utimensat fchmodat", (1, 3, "AT_SYMLINK_NOFOLLOW")),
+    **_calls("statx", (1, 2, "AT_SYMLINK_NOFOLLOW")),
+    **_calls("fchownat", (1, 4, "AT_SYMLINK_NOFOLLOW")),
+    **_calls("name_to_handle_at linkat", (1, 4, "AT_SYMLINK_FOLLOW!")),
+    **_calls("readlinkat unlinkat mkdirat mkfifoat mknodat renameat renameat2", (1, None, None)),
+    **_calls("symlinkat", (2, None, None)),
+    **_calls("fanotify_mark", (4, None, None)),
 }
 
 # Qt's classes that open or look at what a path names; their static calls that touch nothing on
@@ -94,17 +93,23 @@ QT_PURE_STATICS = {
 }
 QT_PATH_STATICS = {"QFontDatabase": {"addApplicationFont"}}
 
-# std::filesystem's calls that look at or change the file system (path arithmetic is left alone).
+# std::filesystem's calls that look at or change the file system (path arithmetic is left alone); a
+# directory_entry made from a path looks at it, and the temporary folder is looked at before it is
+# given.
 FS_CALLS = (
     "exists is_regular_file is_directory is_symlink is_empty is_block_file is_character_file is_fifo "
     "is_socket is_other status symlink_status directory_iterator recursive_directory_iterator canonical "
     "weakly_canonical relative proximate file_size hard_link_count last_write_time space equivalent "
     "read_symlink copy copy_file copy_symlink create_directory create_directories create_hard_link "
-    "create_symlink create_directory_symlink remove remove_all rename resize_file permissions"
+    "create_symlink create_directory_symlink remove remove_all rename resize_file permissions "
+    "directory_entry temp_directory_path"
 ).split()
 # Of these, a call given a file_status tells the type from it and looks at nothing.
 FS_STATUS_TESTS = {"exists", "is_regular_file", "is_directory", "is_symlink", "is_block_file",
                    "is_character_file", "is_fifo", "is_socket", "is_other"}
+
+# The standard library's file streams, which open what a path names.
+STREAMS = "basic_ifstream basic_ofstream basic_fstream ifstream ofstream fstream basic_filebuf filebuf".split()
 
 IDENT = re.compile(r"[A-Za-z_]\w*")
 
@@ -180,25 +185,94 @@ def call_arguments(code, open_paren):
 
 
 def constants_of(code):
-    """name -> initialiser of the constants a file defines (constexpr, const or a #define), so that
-    flags kept in one are read through it."""
+    """name -> [(place, initialiser)] of the constants a file defines (constexpr, const or a
+    #define), in the order they stand, so that flags kept in one are read through it."""
     found = {}
     for m in re.finditer(r"\b(?:constexpr|const)\b[^;=(){}]*?\b([A-Za-z_]\w*)\s*=\s*([^;{}]+);", code):
-        found.setdefault(m.group(1), m.group(2))
+        found.setdefault(m.group(1), []).append((m.start(), m.group(2)))
     for m in re.finditer(r"^\s*#\s*define\s+([A-Za-z_]\w*)\s+(.+)$", code, re.M):
-        found.setdefault(m.group(1), m.group(2))
+        found.setdefault(m.group(1), []).append((m.start(), m.group(2)))
     return found
 
 
-def expand_flags(text, constants, depth=0):
+def constant_at(definitions, place):
+    """The initialiser of a constant as a call at place sees it: the nearest definition above it (a
+    name defined again in another function means that one there); where none stands above, every
+    definition of the name: several of them cannot be told apart there, and are given and-ed, which
+    shows no flag as surely set."""
+    above = [value for at, value in definitions if at < place]
+    if above or len(definitions) == 1:
+        return (above or definitions[0][1:])[-1]
+    return " & ".join("(" + value + ")" for _, value in definitions)
+
+
+def expand_flags(text, constants, place, depth=0):
     if depth > 4:
         return text
     def replace(m):
         name = m.group(0)
         if name in constants and not name.startswith(("O_", "AT_")):
-            return "(" + expand_flags(constants[name], constants, depth + 1) + ")"
+            return "(" + expand_flags(constant_at(constants[name], place), constants, place, depth + 1) + ")"
         return name
     return IDENT.sub(replace, text)
+
+
+def top_level_split(text, separator):
+    """text split at the separator where it stands outside brackets; "||" is never split at "|"."""
+    parts, depth, start, i = [], 0, 0, 0
+    while i < len(text):
+        c = text[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        elif c == separator and depth == 0:
+            if text.startswith(separator * 2, i):
+                i += 2
+                continue
+            parts.append(text[start:i])
+            start = i + 1
+        i += 1
+    parts.append(text[start:])
+    return [part.strip() for part in parts]
+
+
+def sets_flag(flags, flag):
+    """Whether a flags expression surely holds the flag: it is or-ed in at the top level (directly
+    or inside brackets that are themselves or-ed in). A flag only named (masked out with & ~, chosen
+    with ?, toggled with ^) is not surely there."""
+    if "?" in flags:
+        return False
+    for term in top_level_split(flags, "|"):
+        if term == flag:
+            return True
+        if term.startswith("(") and term.endswith(")") and call_arguments(term, 0)[1] == len(term):
+            if sets_flag(term[1:-1], flag):
+                return True
+    return False
+
+
+def may_set_flag(flags, flag):
+    """Whether a flags expression may hold the flag: it names it, or names anything that is not a
+    flag constant or a number (a variable, a call), whose value cannot be read here."""
+    for name in IDENT.findall(flags):
+        if name == flag or not re.fullmatch(r"(?:O|AT|RESOLVE|STATX)_[A-Z0-9_]+", name):
+            return True
+    return False
+
+
+def type_aliases(code):
+    """name -> the class it stands for, of the names a file gives to Qt's file classes and the
+    file streams: another name (using, typedef) and a class made from one (class X : public QFile)."""
+    looked = r"\b(" + "|".join(QT_CLASSES + STREAMS) + r")\b"
+    found = {}
+    for m in re.finditer(r"\busing\s+([A-Za-z_]\w*)\s*=\s*([^;]+);", code):
+        found[m.group(1)] = m.group(2)
+    for m in re.finditer(r"\btypedef\s+([^;]+?)\s*\b([A-Za-z_]\w*)\s*;", code):
+        found[m.group(2)] = m.group(1)
+    for m in re.finditer(r"\b(?:class|struct)\s+([A-Za-z_]\w*)\s*(?:final\s*)?:([^{;]+)\{", code):
+        found[m.group(1)] = m.group(2)
+    return {name: hit.group(1) for name, source in found.items() if (hit := re.search(looked, source))}
 
 
 def line_of(code, index):
@@ -210,48 +284,49 @@ class Finding:
         self.path, self.line, self.what = path, line, what
 
 
-def judge_at_call(name, args, constants):
-    """Why a call relative to a descriptor resolves a name by the kernel's lookup, or None."""
+def judge_at_call(name, args, constants, place):
+    """Why a call relative to a descriptor at place resolves a name by the kernel's lookup, or None."""
     name_index, flags_index, keep_flag = AT_CALLS[name]
-    if name_index is None:
-        return None
-    if args and re.fullmatch(r"(::)?AT_FDCWD", args[0]):
+    if any(re.fullmatch(r"(::)?AT_FDCWD", arg) for arg in args):
         return f"{name} from the working folder (AT_FDCWD)"
     if keep_flag is None:
         return None
     if flags_index is None or len(args) <= flags_index:
         return f"{name} with flags that cannot be read"
     target = args[name_index] if len(args) > name_index else ""
-    flags = expand_flags(args[flags_index], constants)
+    flags = expand_flags(args[flags_index], constants, place)
     if keep_flag.endswith("!"):
         # These follow only where asked to.
-        return f"{name} that follows a link ({keep_flag[:-1]})" if keep_flag[:-1] in flags or "?" in flags else None
+        return f"{name} that may follow a link ({keep_flag[:-1]})" if may_set_flag(flags, keep_flag[:-1]) else None
     # ".", ".." and the descriptor itself are never a link.
     if target in ('"."', '".."'):
         return None
-    if target == '""' and "AT_EMPTY_PATH" in flags:
+    if target == '""' and sets_flag(flags, "AT_EMPTY_PATH"):
         return None
-    if name.startswith("openat") and "O_CREAT" in flags and "O_EXCL" in flags and "?" not in flags:
+    if name.startswith("openat") and sets_flag(flags, "O_CREAT") and sets_flag(flags, "O_EXCL"):
         return None
-    if keep_flag in flags and "?" not in flags:
+    if sets_flag(flags, keep_flag):
         return None
-    if keep_flag in flags:
+    if re.search(r"\b" + keep_flag + r"\b", flags):
         return f"{name} whose {keep_flag} is chosen at run time"
     return f"{name} without {keep_flag} (follows a link at the last step)"
 
 
-def scan_text(path, text):
+def scan_text(path, text, known_aliases=None, code=None):
     """Every call in text (the file at path) that resolves a path by the kernel's lookup, with the
-    markers found: (findings, pending markers)."""
-    code = strip_code(text)
+    markers found: (findings, pending markers). known_aliases: names other files give to the classes
+    looked for (type_aliases), which this file may use; code: the text already stripped."""
+    code = strip_code(text) if code is None else code
     raw_lines = text.split("\n")
     constants = constants_of(code)
-    aliases = set(re.findall(r"namespace\s+(\w+)\s*=\s*(?:::)?std::filesystem\s*;", code))
-    fs_prefix = r"(?:(?:::)?std::filesystem|" + "|".join(map(re.escape, sorted(aliases))) + r")::" if aliases else r"(?:::)?std::filesystem::"
+    filesystem = r"(?:::)?(?:std::)?filesystem"
+    aliases = set(re.findall(r"namespace\s+(\w+)\s*=\s*" + filesystem + r"\s*;", code))
+    fs_prefix = r"(?:" + "|".join([filesystem] + [re.escape(a) for a in sorted(aliases)]) + r")::"
     hits = []  # (index, what)
 
-    # The C library's path calls: a call, not a member, a declaration or a function of our own.
-    for m in re.finditer(r"(?<![\w.>:~])(?:::)?(" + "|".join(PATH_CALLS) + r")\s*\(", code):
+    # The C library's path calls: a call, not a member, a declaration or a function of our own; by
+    # their own name, from the global namespace or from std.
+    for m in re.finditer(r"(?<![\w.>:~])(?:(?:::)?std::|::)?(" + "|".join(PATH_CALLS + ["remove"]) + r")\s*\(", code):
         before = code[max(0, m.start() - 40):m.start()]
         # A definition or declaration of a function of that name ("int open(" or "auto open =") is no call.
         if re.search(r"(\b(?:int|bool|void|auto|char|ssize_t|FILE|DIR)\s*\*?\s*|[\w>]\s+)$", before) and not re.search(
@@ -260,17 +335,38 @@ def scan_text(path, text):
         args, _ = call_arguments(code, m.end() - 1)
         if not args or args == [""]:
             continue
+        # std::remove of a range (three arguments) is the algorithm, not the C library's call.
+        if m.group(1) == "remove" and len(args) != 1:
+            continue
         hits.append((m.start(), f"{m.group(1)} by path"))
+    # A raw call taken as a value (its address, or the global one named without a call) or named in
+    # a macro, which a call through the pointer or the macro's name then makes unseen.
+    raw_names = "|".join(PATH_CALLS + list(AT_CALLS))
+    for m in re.finditer(r"(?:(?:[=(,{]|\breturn)\s*&\s*(?:::)?|(?<![\w:])::)(" + raw_names + r")\b(?!\s*\()", code):
+        hits.append((m.start(1), f"{m.group(1)} taken as a value"))
+    # In a macro, "stat" and its kin are as often the type (struct stat) and are left to the call.
+    macro_names = "|".join(n for n in PATH_CALLS + list(AT_CALLS) if not n.startswith("stat"))
+    for m in re.finditer(r"^[ \t]*#[ \t]*define[ \t]+(\w+)(.*)$", code, re.M):
+        named = re.search(r"(?<![\w.>])(?:::)?(" + macro_names + r")\b(?!\s*\()", m.group(2))
+        if named:
+            hits.append((m.start(), f"{named.group(1)} named in the macro {m.group(1)}"))
 
     for m in re.finditer(r"(?<![\w.>:~])(?:::)?(" + "|".join(AT_CALLS) + r")\s*\(", code):
         args, _ = call_arguments(code, m.end() - 1)
         if not args or args == [""]:
             continue
-        why = judge_at_call(m.group(1), args, constants)
+        why = judge_at_call(m.group(1), args, constants, m.start())
         if why:
             hits.append((m.start(), why))
 
-    classes = "|".join(QT_CLASSES)
+    # Another name for a class looked for is looked for too, by the name it stands for.
+    names = dict(known_aliases or {})
+    names.update(type_aliases(code))
+    stands_for = {name: name for name in QT_CLASSES + STREAMS}
+    stands_for.update(names)
+    def shown(name):
+        return name if stands_for.get(name, name) == name else f"{name} ({stands_for[name]})"
+    classes = "|".join(QT_CLASSES + sorted(n for n, c in names.items() if c in QT_CLASSES))
     # A construction: QFile(path), QFile file(path), QFile file{path}, QFile file;, new QFile,
     # make_unique<QFile>(...).
     for m in re.finditer(
@@ -281,22 +377,36 @@ def scan_text(path, text):
         if re.search(r"\b(class|struct|#include\s*<)\s*$", before):
             continue
         # QDir's, QFile's own namespaces of flags (QDir::Filters) and references never reach here:
-        # they are followed by "::" or "&".
-        hits.append((m.start(), f"{m.group(1)} by path"))
+        # they are followed by "::" or "&". An alias's own definition is no construction.
+        if re.search(r"\busing\s+\w+\s*=\s*$", before):
+            continue
+        hits.append((m.start(), f"{shown(m.group(1))} by path"))
     for m in re.finditer(r"\bnew\s+(" + classes + r")\b", code):
-        hits.append((m.start(), f"{m.group(1)} by path"))
+        hits.append((m.start(), f"{shown(m.group(1))} by path"))
     for m in re.finditer(r"\b(" + classes + r")::([a-z]\w*)\s*\(", code):
         if m.group(2) in QT_PURE_STATICS:
             continue
-        hits.append((m.start(), f"{m.group(1)}::{m.group(2)} by path"))
+        hits.append((m.start(), f"{shown(m.group(1))}::{m.group(2)} by path"))
     for cls, calls in QT_PATH_STATICS.items():
         for call in calls:
             for m in re.finditer(r"\b" + cls + r"::" + call + r"\s*\(", code):
                 hits.append((m.start(), f"{cls}::{call} by path"))
 
-    for m in re.finditer(r"\bstd::(basic_ifstream|basic_ofstream|basic_fstream|ifstream|ofstream|fstream|basic_filebuf|filebuf)\b", code):
-        hits.append((m.start(), f"std::{m.group(1)} by path"))
+    # The streams by any name: from std, brought in by a using, or another name given to them.
+    streams = "|".join(STREAMS + sorted(n for n, c in names.items() if c in STREAMS))
+    for m in re.finditer(r"(?<![\w.>:])(?:(?:::)?std::)?(" + streams + r")\b(?!\s*=)", code):
+        if re.search(r"\b(?:class|struct|typedef|using)\s+$", code[max(0, m.start() - 20):m.start()]):
+            continue
+        hits.append((m.start(), f"std::{shown(m.group(1))} by path"))
 
+    # std::filesystem's calls by their own name, where the file brings them in with a using.
+    unqualified = set(FS_CALLS) if re.search(r"\busing\s+namespace\s+" + filesystem + r"\s*;", code) else set()
+    unqualified |= set(re.findall(r"\busing\s+" + filesystem + r"::(\w+)\s*;", code)) & set(FS_CALLS)
+    if unqualified:
+        for m in re.finditer(r"(?<![\w.>:])(" + "|".join(sorted(unqualified)) + r")\s*\(", code):
+            if m.group(1) in FS_STATUS_TESTS and "status" in code[m.end():m.end() + 40].split(")")[0].lower():
+                continue
+            hits.append((m.start(), f"std::filesystem::{m.group(1)} by path"))
     for m in re.finditer(fs_prefix + r"(" + "|".join(FS_CALLS) + r"|current_path)\b\s*(\(|\w)", code):
         call = m.group(1)
         args, _ = call_arguments(code, m.end() - 1) if m.group(2) == "(" else ([ "?" ], 0)
@@ -362,11 +472,18 @@ def check_files(root, files, listed):
     entries of listed that matched none: (findings, pending, stale)."""
     used = set()
     all_findings, all_pending = [], []
+    sources = []
     for path in files:
-        relative = os.path.relpath(path, root)
         with open(path, encoding="utf-8", errors="replace") as source:
             text = source.read()
-        findings, pending = scan_text(relative, text)
+        sources.append((path, text, strip_code(text)))
+    # A header's other name for a class looked for is used by the files that include it.
+    known = {}
+    for _, _, code in sources:
+        known.update(type_aliases(code))
+    for path, text, code in sources:
+        relative = os.path.relpath(path, root)
+        findings, pending = scan_text(relative, text, known, code)
         lines = text.split("\n")
         for finding in findings:
             entry = next((e for e in listed if e[0] == relative and e[1] in lines[finding.line - 1]), None)
@@ -430,6 +547,27 @@ SELF_TEST = [
     (True, 'const auto size = std::filesystem::file_size(name, error);'),
     (True, 'QFontDatabase::addApplicationFont(path);'),
     (True, 'x = ::open(path, O_RDONLY); // raw-lookup:'),
+    # Raw calls by a way round the plain forms.
+    (True, 'fd.Reset(::openat(folder, name.c_str(), O_RDONLY | (follow ? 0 : O_NOFOLLOW)));'),
+    (True, 'fd.Reset(::openat(folder, name.c_str(), kStrictFlags & ~O_NOFOLLOW));'),
+    (True, 'fd.Reset(::openat(folder, name.c_str(), kStrictFlags ^ O_NOFOLLOW));'),
+    (True, '::symlinkat(target, AT_FDCWD, path);'),
+    (True, '::renameat(folder, name, AT_FDCWD, path);'),
+    (True, '::linkat(from, name, to, other, AT_SYMLINK_FOLLOW);'),
+    (True, '::linkat(from, name, to, other, linkFlags);'),
+    (True, 'FILE* file = std::fopen(path.c_str(), "rb");'),
+    (True, 'std::remove(path.c_str());'),
+    (True, 'auto opener = &::open;'),
+    (True, 'const auto look = ::stat64;'),
+    (True, '#define OPEN_IT fopen'),
+    (True, 'using TFile = QFile; TFile file(path);'),
+    (True, 'typedef QFileInfo TInfo; const TInfo info(path);'),
+    (True, 'class TLog : public QFile { }; TLog log(path);'),
+    (True, 'using TIn = std::ifstream; TIn in(path);'),
+    (True, 'using std::ifstream; ifstream in(path);'),
+    (True, 'using namespace std::filesystem; if (exists(path))'),
+    (True, 'using std::filesystem::file_size; const auto size = file_size(path);'),
+    (True, 'if (filesystem::exists(path))'),
     # Calls that keep to the rule, and marked ones, which the check must leave alone.
     (False, 'fd.Reset(::openat(held.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));'),
     (False, 'fd.Reset(::openat(folder, name.c_str(), kStrictFlags));'),
@@ -456,7 +594,22 @@ SELF_TEST = [
     (False, 'const char* text = "::open(path) stat(x)";'),
     (False, 'const int fd = ::open("/", O_PATH | O_CLOEXEC); // raw-lookup: the root, where every walk starts'),
     (False, 'const QFileInfo info(path); // raw-lookup: pending'),
+    (False, 'fd.Reset(::openat(folder, name.c_str(), O_RDONLY | (O_NOFOLLOW | O_CLOEXEC)));'),
+    (False, 'fd.Reset(::openat(folder, name.c_str(), openFlags | O_NOFOLLOW));'),
+    (False, '::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH);'),
+    (False, 'names.erase(std::remove(names.begin(), names.end(), ""), names.end());'),
+    (False, 'void Follow(const QFile& file, bool& open, TOpen&& opener);'),
+    (False, 'if (ready && open) return;'),
+    (False, 'struct stat info; if (::fstat(fd, &info) != 0)'),
 ]
+# Each call, class and stream the check names, in its plainest form, which it must find.
+SELF_TEST += [(True, f"int r = {name}(path, 0);") for name in PATH_CALLS]
+SELF_TEST += [(True, f"int r = ::{name}({'a, ' * (how[0] - 1)}AT_FDCWD, path, b, c, d);") for name, how in AT_CALLS.items()]
+SELF_TEST += [(True, f"{name} thing(path);") for name in QT_CLASSES]
+SELF_TEST += [(True, f"std::{name} thing(path);") for name in STREAMS]
+SELF_TEST += [(True, f"auto r = std::filesystem::{name}(path);") for name in FS_CALLS]
+SELF_TEST += [(True, f"{cls}::{call}(path);") for cls, calls in QT_PATH_STATICS.items() for call in calls]
+SELF_TEST += [(False, f"auto r = QDir::{name}(x);") for name in QT_PURE_STATICS]
 
 
 def self_test():
@@ -489,6 +642,18 @@ def self_test():
     if len(pending) != 1:
         failures += 1
         print("self-test: a pending marker was not counted", file=sys.stderr)
+    # A constant defined again in another function is read where the call stands: the one without
+    # the flag is found, the one with it is not.
+    found, _ = scan_text("sample.cpp", "void A() { constexpr int kF = O_RDONLY | O_NOFOLLOW; ::openat(d, n, kF); }\n"
+                                       "void B() { constexpr int kF = O_RDONLY; ::openat(d, n, kF); }\n")
+    if [f.line for f in found] != [2]:
+        failures += 1
+        print("self-test: a constant defined twice was read wrongly", file=sys.stderr)
+    # Another name a header gives a class is looked for in the files that use it.
+    found, _ = scan_text("sample.cpp", "TLogFile log(path);\n", {"TLogFile": "QFile"})
+    if len(found) != 1:
+        failures += 1
+        print("self-test: another file's name for a class was not looked for", file=sys.stderr)
     # The list of pending members: an entry keeps its call whatever line it moved to, another call in
     # the file is still found, and an entry that matches nothing is stale.
     with tempfile.TemporaryDirectory() as root:
@@ -502,10 +667,11 @@ def self_test():
         if [f.line for f in found] != [4] or [f.line for f in pending] != [3] or [e[3] for e in stale] != [2]:
             failures += 1
             print("self-test: the list of pending members was judged wrongly", file=sys.stderr)
+    total = len(SELF_TEST) + 7
     if failures:
-        print(f"self-test: {failures} of {len(SELF_TEST) + 5} samples judged wrongly", file=sys.stderr)
+        print(f"self-test: {failures} of {total} samples judged wrongly", file=sys.stderr)
         return 1
-    print(f"self-test: {len(SELF_TEST) + 5} samples judged as expected")
+    print(f"self-test: {total} samples judged as expected")
     return 0
 
 

@@ -183,27 +183,40 @@ tick_dir=$d/tick
 same_tick_ready() { [ -f "$hold_lib" ] && mount_at ramfs "" $tick_dir; }
 # Runs the command given while another process writes file ("hello small") again and again, the run
 # held at its first flush by the hold library (RS_BATCH_HOLD=$tick_dir/hold) until one last write
-# ("HELLO SMALX") that lands within the tick of the run's read; the command's exit code.
+# ("HELLO SMALX") that lands within the tick of the run's read; the command's exit code. Sets
+# tick_held to false where the run ended without reaching its hold (a tracer or the library that
+# failed, a run that never flushed): its source was not written within the tick of its read then.
+tick_held=false
 same_tick_hold() { # file, command...
-    local file=$1 pid writer
+    local file=$1 pid writer said= hold rc
     shift
     rm -f $tick_dir/hold/* && mkfifo $tick_dir/hold/reached $tick_dir/hold/go
-    (while [ ! -e $tick_dir/hold/stop ]; do printf 'hello small\n' 1<>$file; done
+    # The check keeps the pipe open itself, so that the run's line and the one its end writes are
+    # never lost, whichever comes first; the run and the writer do not inherit it.
+    exec {hold}<>$tick_dir/hold/reached
+    (exec {hold}>&-
+        while [ ! -e $tick_dir/hold/stop ]; do printf 'hello small\n' 1<>$file; done
         printf 'HELLO SMALX\n' 1<>$file) &
     writer=$!
-    ("$@"
+    (exec {hold}>&-
+        "$@"
         rc=$?
-        exec 3<>$tick_dir/hold/reached
+        echo ended >$tick_dir/hold/reached
         exit $rc) &
     pid=$!
-    # Only the shell's own commands between the hold and the last write, which keeps them close. A
-    # run that ends without reaching its hold (a tracer or the library that failed) opens the pipe
-    # itself as it ends (for reading and writing, which never blocks), so the wait ends with it.
-    read -r _ <$tick_dir/hold/reached
+    # Only the shell's own commands between the hold and the last write, which keeps them close.
+    read -r said <&$hold
     : >$tick_dir/hold/stop
     wait $writer
-    timeout 120 sh -c 'echo go >"$1"' sh $tick_dir/hold/go
+    tick_held=false
+    if [ "$said" = reached ]; then
+        tick_held=true
+        timeout 120 sh -c 'echo go >"$1"' sh $tick_dir/hold/go
+    fi
     wait $pid
+    rc=$?
+    exec {hold}>&-
+    return $rc
 }
 same_tick_run() { # runeshift arguments after the files...
     rm -rf $tick_dir/* && mkdir -p $tick_dir/hold $tick_dir/out
@@ -213,6 +226,7 @@ same_tick_run() { # runeshift arguments after the files...
     same_tick_hold $tick_dir/small.txt env RS_BATCH_HOLD=$tick_dir/hold LD_PRELOAD="$(hold_preload)" \
         "$r" -batch $tick_dir/small.txt $tick_dir/a.txt "$@" 2>$d/tick.err
     echo "rc=$?"
+    $tick_held || echo "the run never reached its hold"
     sed "s|^[^:]*: $d/||" $d/tick.err
     cat $tick_dir/small.txt
 }

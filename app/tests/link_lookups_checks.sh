@@ -7,13 +7,17 @@
 # follows a link (link_lookups_trace.py says which): a path from the working folder through a link,
 # an openat of a link's name without O_NOFOLLOW, a look without AT_SYMLINK_NOFOLLOW. What the runs
 # print is not checked here; the groups of batch_checks check that. Exits 77 (skipped) where strace
-# is missing or cannot trace, or not root with another user at hand.
+# is missing or cannot trace, python3 is missing, or not root with another user at hand.
 # Usage: link_lookups_checks.sh <path of runeshift>
 . "$(dirname "${BASH_SOURCE[0]}")/batch_checks_lib.sh" "$1"
 matcher=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/link_lookups_trace.py
 
 if ! command -v strace >/dev/null 2>&1 || ! strace -f -qq -e trace=%file -o "$d/probe" true 2>/dev/null; then
     skip "the looks and opens through links" "strace is missing or cannot trace here"
+    finish
+fi
+if ! command -v python3 >/dev/null; then
+    skip "the looks and opens through links" "no python3 to read the traces"
     finish
 fi
 if ! other_user_ready; then
@@ -46,11 +50,16 @@ traced() { # trace file, program arguments...
     shift
     (cd / && strace -f -qq -e trace=%file -o "$trace" "$r" "$@" >/dev/null 2>&1)
 }
+# Each trace on its own: one that holds no call on a name of the test's folders (a run that did
+# not start, a tracer that recorded nothing) is named as such, never taken for a clean one.
 look() { # name of the check, trace files...
-    local name=$1 seen
+    local name=$1 trace found seen=
     shift
     find $d/t ${tick_dir} -mindepth 1 -printf '%f\n' 2>/dev/null | sort -u >$d/names
-    seen=$(cat "$@" | python3 "$matcher" "$d" /dev/stdin --names $d/names "${links[@]}")
+    for trace; do
+        found=$(python3 "$matcher" "$d" "$trace" --names $d/names "${links[@]}")
+        seen+=${found:+$found$'\n'}
+    done
     expect "$name" "" "$seen"
 }
 
@@ -75,10 +84,15 @@ if same_tick_ready; then
             -o $d/tick${1:+-folder}.trace "$r" -batch $tick_dir/ln-root-dir/small.txt $1 enc=utf-16le \
             >/dev/null 2>&1)
     }
+    # A run that never reached its hold was not written again within its read's tick: its trace
+    # shows no second read, and says nothing of one.
+    unheld=
     for where in "" "save-folder=$tick_dir/ln-root-dir/out"; do
         printf 'hello small\n' >$tick_dir/real/small.txt
         same_tick_hold $tick_dir/real/small.txt traced_tick "$where"
+        $tick_held || unheld+="the run ${where:+with $where }never reached its hold"$'\n'
     done
+    expect "batch mode: the runs for the change check's second read reached their hold" "" "$unheld"
     look "batch mode: the change check's second read through root's folder link" $d/tick.trace $d/tick-folder.trace
 else
     skip "the change check's second read through a link" "no ramfs mount or no hold library"
@@ -91,7 +105,8 @@ cd /
 QT_QPA_PLATFORM=offscreen strace -f -qq -e trace=%file,close -o $d/window.trace "$r" $t/ln-root-dir/a.txt \
     >/dev/null 2>&1 &
 tracer=$!
-if python3 "$matcher" --wait-reader a.txt < <(timeout 120 tail -n +1 -F $d/window.trace 2>/dev/null); then
+# The reading of the trace ends with the tracer too, where the window ends before its reader read.
+if python3 "$matcher" --wait-reader a.txt < <(timeout 120 tail -n +1 -F --pid=$tracer $d/window.trace 2>/dev/null); then
     printf 'ok   the window read the file on a reader thread\n'
 else
     printf 'FAIL the window read the file on a reader thread\n--- not seen within 120 s\n'

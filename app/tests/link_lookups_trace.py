@@ -11,7 +11,10 @@ A name of the test's folders that is no link now may be one by the time it is lo
 too, for every name listed in the file given with --names (one a line).
 
 Usage: link_lookups_trace.py <test folder> <trace> [--names FILE] <link name>...
-Prints each call found, one a line; exits 1 when it found one, else 0.
+Prints each call found, one a line; exits 1 when it found one, else 0. A trace that cannot be read,
+or that holds no call on a name of the test's folder (a run that did not start, a tracer that
+recorded nothing), is said so on a line of its own and exits 1 too: a clean trace must have seen
+the names it is clean of.
 
 link_lookups_trace.py --wait-reader <name> reads a trace as it grows (on its standard input, from
 tail -F) until a thread other than the main one has opened the file of that name for reading and
@@ -120,7 +123,13 @@ def main():
     def ends_in_link(path):
         return path.rstrip("/").split("/")[-1] in links
 
-    with open(sys.argv[2], encoding="utf-8", errors="replace") as trace:
+    seen_any = False
+    try:
+        trace = open(sys.argv[2], encoding="utf-8", errors="replace")
+    except OSError as error:
+        print(f"{sys.argv[2]}: the trace cannot be read ({error.strerror})")
+        return 1
+    with trace:
         for line in trace:
             m = CALL.match(line.strip())
             if not m:
@@ -131,6 +140,7 @@ def main():
                 path = unquoted(args[0]) if args else None
                 if path is None or not path.startswith(folder):
                     continue
+                seen_any = True
                 follows = BY_PATH[call] and not (call in ("open", "creat") and len(args) > 1 and "O_NOFOLLOW" in args[1])
                 if through_link(path) or (follows and ends_in_link(path)):
                     found.append(line.strip())
@@ -146,6 +156,7 @@ def main():
                     continue
                 if not at_cwd and name.startswith("/") and not name.startswith(folder):
                     continue
+                seen_any = True
                 flags_index, keep = AT_CALLS[call]
                 flags = args[flags_index] if flags_index is not None and len(args) > flags_index else ""
                 follows = call in ALWAYS_FOLLOW or (call not in NEVER_FOLLOW and keep is not None and keep not in flags)
@@ -155,6 +166,9 @@ def main():
                 # name relative to a held descriptor follows whatever stands there by then.
                 if through_link(name) or (follows and (ends_in_link(name) or (not at_cwd and name in names))):
                     found.append(line.strip())
+    if not seen_any:
+        print(f"{sys.argv[2]}: the trace holds no call on a name of {folder}")
+        return 1
     for line in found:
         print(line)
     return 1 if found else 0

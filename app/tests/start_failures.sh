@@ -31,11 +31,16 @@
 # The Wayland socket is tests/fake_wayland_socket.py. A start that waits stays within the bound of a
 # start's step; the bound of this script only tells such a wait from one without end. Usage:
 # start_failures.sh <case> <runeshift> <fake_x_server>. Exit 77 (skipped) where the case cannot run:
-# its platform plugin is not installed, or no stand-in server can listen.
+# its platform plugin is not installed, or no stand-in server can listen; and where a part of it
+# cannot (the writes that meet a closed connection, without strace that can raise a signal) and the
+# rest passed.
 set -u
 case_name=$1 r=$2 server=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 skip() { echo "skip: $*"; exit 77; }
+# A part of the case that cannot run here: said so, and the case ends as skipped unless it failed.
+skipped=0
+skip_part() { echo "skip: $*"; skipped=1; }
 d=$(mktemp -d)
 chmod 700 "$d"
 server_pid=
@@ -120,16 +125,27 @@ x-*)
         # closed end and the kernel raises SIGPIPE, which by default ends the process silently with
         # 141. Whether a write comes after the close is a race; here every write of the start raises
         # the signal as the kernel would, so the start must come through it.
+        # The trace shows the signals raised: a start that made no such write met none, and proved
+        # nothing.
         case $mode in
         *drop)
-            if [ "$transport" = unix ] && command -v strace >/dev/null; then
+            if [ "$transport" != unix ]; then
+                :
+            elif ! command -v strace >/dev/null \
+                || ! strace -f -qq -o /dev/null -e trace=write -e inject=write:signal=SIGPIPE true 2>/dev/null; then
+                skip_part "$mode over $transport, each write meeting a closed connection (no strace that can raise a signal)"
+            else
                 # A server of its own, whose first client is again the check.
                 stop_server
                 start_server "$server" "$mode" "$transport" 300
                 x_start[-2]=DISPLAY=:$ready
                 expect_start "$mode over $transport, each write meeting a closed connection" \
-                    strace -f -qq -o /dev/null -e trace=writev,sendmsg,write -e inject=writev,sendmsg:signal=SIGPIPE \
-                    "${x_start[@]}"
+                    strace -f -qq -o "$d/pipe.trace" -e trace=writev,sendmsg,write \
+                    -e inject=writev,sendmsg:signal=SIGPIPE "${x_start[@]}"
+                if ! grep -q -e '--- SIGPIPE' "$d/pipe.trace"; then
+                    echo "FAIL: $mode over $transport: no write of the start met the closed connection"
+                    failed=1
+                fi
             fi
             ;;
         esac
@@ -171,4 +187,5 @@ zip-warning)
     exit 1
     ;;
 esac
+[ $failed = 0 ] && [ $skipped = 1 ] && exit 77
 exit $failed

@@ -169,7 +169,8 @@ got=$(for limit in $limits; do
         echo "ulimit -n $limit rc=$? $(sed 's/ ([0-9]*, / (N, /' $d/few/err) $(od -An -tx1 $d/few/in/a.txt) $(ls $d/few | tr '\n' ' ')"
     done)
 expect "too few descriptors" "${expected}ulimit -n 7 rc=2 runeshift: too few file descriptors free (N, at least 4 needed; see ulimit -n)  61 0d 0a err in " "$got"
-if command -v strace >/dev/null; then
+if command -v strace >/dev/null \
+    && strace -f -qq -o /dev/null -e trace=clone,clone3 -e inject=clone3:error=EAGAIN true 2>/dev/null; then
     rm -rf $d/few && mkdir -p $d/few/in && printf 'a\r\n' >$d/few/in/a.txt
     got=$(strace -f -o /dev/null -e trace=clone,clone3 -e inject=clone3:error=EAGAIN -e inject=clone:error=EAGAIN \
             "$r" -batch $d/few/in enc=utf-16le "save-folder=$d/few/out/%folder%" 2>&1
@@ -177,6 +178,6 @@ if command -v strace >/dev/null; then
     expect "no clean-up on a signal" "runeshift: the removal of temporary files on a signal cannot be set up: Resource temporarily unavailable
 rc=2  61 0d 0a $d/few: in  $d/few/in: a.txt " "$got"
 else
-    skip "no clean-up on a signal" "no strace"
+    skip "no clean-up on a signal" "no strace, or it cannot make a system call fail here"
 fi
 }

@@ -27,7 +27,9 @@ got=$(mkdir $d/none && cd $d/none && printf 'p\r\n' >p.txt
     printf '; [linebreaks]\r\n# active=1\r\n' >3.rsx
     printf '\r\n\n\r\n' >4.rsx
     printf '[other]\r\nactive=1\r\n' >5.rsx
-    python3 -c 'open("6.rsx", "wb").write("[linebreaks]\r\nactive=1\r\nexport=LF\r\n".encode("utf-16"))'
+    # UTF-16LE with its mark, each ASCII character followed by its zero byte, by the shell alone.
+    text=$'[linebreaks]\r\nactive=1\r\nexport=LF\r\n'
+    { printf '\xff\xfe'; for ((i = 0; i < ${#text}; i++)); do printf '%s\0' "${text:i:1}"; done; } >6.rsx
     for n in 1 2 3 4 5 6; do $r -batch $n.rsx p.txt lb=lf 2>&1; echo rc=$?; done; ls; od -An -c p.txt)
 expect "a settings file that holds no settings" "$(for n in 1 2 3 4 5 6; do
     printf 'runeshift: %s.rsx: the settings file cannot be read (it holds no settings)\nrc=2\n' $n; done)
