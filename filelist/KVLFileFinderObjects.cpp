@@ -44,11 +44,9 @@ namespace {
             return rec.Inode == 0 || (uint64_t(info.st_dev) == rec.Device && uint64_t(info.st_ino) == rec.Inode);
         };
         TFileDescriptor end;
-        if (const int refused = OpenNamed(path, O_PATH, end); refused != 0)
-            return refused;
         struct stat info;
-        if (::fstat(end.Get(), &info) != 0)
-            return errno;
+        if (const int refused = OpenNamed(path, O_PATH, end, nullptr, nullptr, nullptr, &info); refused != 0)
+            return refused;
         if (!isFound(info))
             return kErrorFileChanged;
         if (::faccessat(end.Get(), "", R_OK, AT_EMPTY_PATH) == 0)

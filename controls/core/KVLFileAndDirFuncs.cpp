@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -36,41 +37,62 @@ namespace {
         return static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
     }
 
-    // Counts the folder listed at depth of the search's way down (its entries). Each subfolder is
-    // listed through that way (TSearchDescent): opened from the folder that holds it by its own name,
-    // never through a link that took its place, and only as the very folder its entry named, with few
-    // descriptors held whatever the depth, so a deep tree never uses up the process's descriptors.
-    void Count(TSearchDescent& descent, size_t depth, const std::vector<TSearchRec>& entries, bool recursive,
-        bool includeHidden, TTally& tally)
+    // Counts the folder listed first on the search's way down (its entries), and below it where
+    // recursive. Each subfolder is listed through that way (TSearchDescent): opened from the folder
+    // that holds it by its own name, never through a link that took its place, and only as the very
+    // folder its entry named, with few descriptors held whatever the depth, so a deep tree never uses
+    // up the process's descriptors; and the folders on the way down are kept on a stack of their own,
+    // not the call stack, so that no depth a tree from outside may have ends the program.
+    void Count(
+        TSearchDescent& descent, std::vector<TSearchRec> entries, bool recursive, bool includeHidden, TTally& tally)
     {
-        bool hasSubDirs = false;
-        int32_t deepest = 0;
-        for (const TSearchRec& entry : entries) {
+        struct TLevel
+        {
+            std::vector<TSearchRec> entries;
+            size_t next = 0;
+            TTally tally;
+            bool hasSubDirs = false;
+            int32_t deepest = 0;
+        };
+        std::vector<TLevel> way;
+        way.emplace_back().entries = std::move(entries);
+        for (;;) {
+            TLevel& level = way.back();
+            if (level.next == level.entries.size()) {
+                // The folder is counted: its sums go to the folder above, which counts on.
+                level.tally.depth = level.hasSubDirs ? level.deepest + 1 : 0;
+                const TTally done = level.tally;
+                way.pop_back();
+                if (way.empty()) {
+                    tally = done;
+                    return;
+                }
+                TLevel& above = way.back();
+                above.tally.files += done.files;
+                above.tally.folders += done.folders;
+                above.tally.size += done.size;
+                above.deepest = std::max(above.deepest, done.depth);
+                continue;
+            }
+            const TSearchRec& entry = level.entries[level.next++];
             if (entry.Kind == srOther || (entry.IsHidden && !includeHidden))
                 continue;
             if (entry.Kind == srFile) {
-                ++tally.files;
-                ++tally.filesDirect;
-                tally.size += static_cast<uint64_t>(entry.Size);
+                ++level.tally.files;
+                ++level.tally.filesDirect;
+                level.tally.size += static_cast<uint64_t>(entry.Size);
                 continue;
             }
-            ++tally.folders;
-            ++tally.foldersDirect;
-            hasSubDirs = true;
+            ++level.tally.folders;
+            ++level.tally.foldersDirect;
+            level.hasSubDirs = true;
             if (!recursive || entry.IsLink)
                 continue;
             std::vector<TSearchRec> subEntries;
             TFolderIdentity identity;
-            if (!descent.ListSubfolder(depth, entry.Name, { entry.Device, entry.Inode }, subEntries, identity))
-                continue;
-            TTally sub;
-            Count(descent, depth + 1, subEntries, true, includeHidden, sub);
-            tally.files += sub.files;
-            tally.folders += sub.folders;
-            tally.size += sub.size;
-            deepest = std::max(deepest, sub.depth);
+            if (descent.ListSubfolder(way.size() - 1, entry.Name, { entry.Device, entry.Inode }, subEntries, identity))
+                way.emplace_back().entries = std::move(subEntries); // level is not used after this
         }
-        tally.depth = hasSubDirs ? deepest + 1 : 0;
     }
 
     // Counts the folder named from outside, which may itself be a link the user chose: it is listed
@@ -83,7 +105,7 @@ namespace {
         TFolderIdentity identity;
         if (!descent.ListStart(folder, entries, identity))
             return false;
-        Count(descent, 0, entries, recursive, includeHidden, tally);
+        Count(descent, std::move(entries), recursive, includeHidden, tally);
         return true;
     }
 

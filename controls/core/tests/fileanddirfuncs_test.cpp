@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -94,6 +95,67 @@ namespace {
         EXPECT_EQ(folders, 2);
         EXPECT_EQ(size, 3u);
         EXPECT_EQ(depth, 1);
+    }
+
+    // A tree from outside may be deeper than any stack of calls allows; the count goes down it on
+    // a stack of its own. Counted on a thread with a small stack, where one call per level of 1,500
+    // would overflow it.
+    TEST(FileAndDirFuncs, ATreeDeeperThanTheCallStackIsCounted)
+    {
+        testing::TTempFolder root;
+        constexpr int kLevels = 1500;
+        // Made and removed one level at a time from descriptors: its paths are longer than any the
+        // system takes whole.
+        int here = ::open(root.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(here, 0);
+        for (int i = 0; i < kLevels; ++i) {
+            ASSERT_EQ(::mkdirat(here, "d", 0700), 0);
+            const int below = ::openat(here, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ::close(here);
+            here = below;
+            ASSERT_GE(here, 0);
+        }
+        const int file = ::openat(here, "x.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::write(file, "xyz", 3), 3);
+        ASSERT_EQ(::close(file), 0);
+        auto removeTree = [here]() mutable {
+            ::unlinkat(here, "x.txt", 0);
+            for (int i = 0; i < kLevels; ++i) {
+                const int above = ::openat(here, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                ::close(here);
+                here = above;
+                ::unlinkat(here, "d", AT_REMOVEDIR);
+            }
+            ::close(here);
+        };
+        struct TJob
+        {
+            std::string folder;
+            TInfo info;
+        } job { root.path().string(), {} };
+        pthread_attr_t attributes;
+        ASSERT_EQ(pthread_attr_init(&attributes), 0);
+        ASSERT_EQ(pthread_attr_setstacksize(&attributes, 128 * 1024), 0);
+        pthread_t thread {};
+        ASSERT_EQ(pthread_create(
+                      &thread, &attributes,
+                      [](void* data) -> void* {
+                          auto* counted = static_cast<TJob*>(data);
+                          counted->info = InfoEx(counted->folder, false);
+                          return nullptr;
+                      },
+                      &job),
+            0);
+        ASSERT_EQ(pthread_join(thread, nullptr), 0);
+        pthread_attr_destroy(&attributes);
+        removeTree();
+        EXPECT_TRUE(job.info.ok);
+        EXPECT_EQ(job.info.files, 1);
+        EXPECT_EQ(job.info.folders, kLevels);
+        EXPECT_EQ(job.info.foldersDirect, 1);
+        EXPECT_EQ(job.info.size, 3u);
+        EXPECT_EQ(job.info.depth, kLevels);
     }
 
     TEST(FileAndDirFuncs, SparseFileBeyondFourGiBIsSummedIn64Bits)
