@@ -50,7 +50,7 @@ import sys
 import tempfile
 
 # The folders of the repository that hold no program code; a tests/ folder anywhere is left out too.
-EXCLUDED_TOP = {"tests", "fuzz", "bench", "tools", "testsupport", "scripts", "cmake", "checksums-data", "localisation-data"}
+EXCLUDED_TOP = {"tests", "fuzz", "bench", "tools", "testsupport", "scripts", "cmake"}
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc", ".inc")
 MARKER = re.compile(r"//.*\braw-lookup:\s*(\S.*)$")
 
