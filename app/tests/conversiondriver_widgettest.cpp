@@ -234,6 +234,23 @@ namespace {
     // in the search, for name patterns that number the files, pad the number to the count's width,
     // make a target folder per source folder, and name targets over sources still to come, with
     // either converter.
+    // A batch run of the list to line feeds into folder under name (patterns of the storage panel),
+    // the binary test done by the converter as it reads, or by the run before (testingFirst).
+    TConversionRunResult RunToLineFeeds(
+        TFileListViewCore& list, const std::string& folder, const std::string& name, bool testingFirst)
+    {
+        TSaveSettingsContainer storage;
+        storage.SetValFolder(folder);
+        storage.SetValName(name);
+        storage.SetValFormat("<keep>");
+        TRewriterObj rewriter;
+        rewriter.LineBreakWrite = lbLF;
+        TRewriterItemConverter testingItself(rewriter);
+        TTestingFirst first(rewriter);
+        return RunConversion(
+            list, storage, testingFirst ? static_cast<TItemConverter&>(first) : testingItself, nullptr, false, true);
+    }
+
     TEST(RunConversion, ABinarySourceWhoseTestWasLeftToTheBatchRunIsLeftOutAsTheSearchLeavesItOut)
     {
         const std::pair<const char*, std::string> files[] = {
@@ -284,18 +301,10 @@ namespace {
                     list.SearchFolder(folder / "in", true, false);
                     list.FinishAdding();
                     listed.push_back(list.GetItemCount());
-                    TSaveSettingsContainer storage;
                     const std::string pathPattern = pattern.folder;
-                    storage.SetValFolder(
-                        pathPattern.starts_with('%') ? pathPattern : std::string(folder / pattern.folder));
-                    storage.SetValName(pattern.name);
-                    storage.SetValFormat("<keep>");
-                    TRewriterObj rewriter;
-                    rewriter.LineBreakWrite = lbLF;
-                    TRewriterItemConverter testingItself(rewriter);
-                    TTestingFirst first(rewriter);
-                    const TConversionRunResult result = RunConversion(list, storage,
-                        testingFirst ? static_cast<TItemConverter&>(first) : testingItself, nullptr, false, true);
+                    const TConversionRunResult result = RunToLineFeeds(list,
+                        pathPattern.starts_with('%') ? pathPattern : std::string(folder / pattern.folder), pattern.name,
+                        testingFirst);
                     std::vector<std::string> outcome = snapshot(folder.path());
                     for (const TFailedItem& failed : result.Failed)
                         outcome.push_back("failed " + std::filesystem::relative(failed.Path, folder.path()).string()
@@ -332,16 +341,8 @@ namespace {
                 ASSERT_EQ(list.GetItemCount(), 1);
                 WriteBytes(folder / "b.bin", std::string("\x01\x02\0 binary", 11));
                 std::filesystem::rename(folder / "b.bin", folder / "in/a.txt");
-                TSaveSettingsContainer storage;
-                storage.SetValFolder(std::string(folder / "out"));
-                storage.SetValName(countInName ? "%num%" : "<keep>");
-                storage.SetValFormat("<keep>");
-                TRewriterObj rewriter;
-                rewriter.LineBreakWrite = lbLF;
-                TRewriterItemConverter testingItself(rewriter);
-                TTestingFirst first(rewriter);
-                const TConversionRunResult result = RunConversion(list, storage,
-                    testingFirst ? static_cast<TItemConverter&>(first) : testingItself, nullptr, false, true);
+                const TConversionRunResult result
+                    = RunToLineFeeds(list, folder / "out", countInName ? "%num%" : "<keep>", testingFirst);
                 ASSERT_EQ(result.Failed.size(), 1u);
                 EXPECT_EQ(result.Failed[0].Path, folder / "in/a.txt");
                 EXPECT_EQ(result.Failed[0].Reason, FileErrorText(kErrorFileChanged)) << result.Failed[0].Reason;

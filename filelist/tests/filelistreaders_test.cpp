@@ -597,6 +597,17 @@ namespace {
         }
     }
 
+    // Before the first read of path, another file (folder/copy) is renamed over it.
+    void SwapForAnotherFileBeforeRead(const std::filesystem::path& folder, const std::string& path)
+    {
+        g_swapped = false;
+        g_swap = [folder, path] {
+            testing::WriteBytes(folder / "copy", "another file\n");
+            std::filesystem::rename(folder / "copy", path);
+        };
+        SetBeforeListedReadHookForTesting(&SwapBeforeRead);
+    }
+
     // The window's readers read each listed file as the file the add looked at, along its name by the
     // rule of links. Swapped between the add's look and the read (at the readers' hook) for another
     // file, or for another user's link to a file of root's, the item shows that it could not be
@@ -678,12 +689,7 @@ namespace {
             TReaderList t;
             const std::string a = t.File("a.txt", "plain words\n");
             const std::string b = t.File("b.txt", "more words\n");
-            g_swapped = false;
-            g_swap = [&] {
-                testing::WriteBytes(t.Folder / "copy", "another file\n");
-                std::filesystem::rename(t.Folder / "copy", a);
-            };
-            SetBeforeListedReadHookForTesting(&SwapBeforeRead);
+            SwapForAnotherFileBeforeRead(t.Folder.path(), a);
             t.List->SetVisibleColumns(flvColName, reader.column, flvColStatus);
             t.List->SetReadOut(reader.kind, true);
             t.Add({ a, b });
@@ -712,12 +718,7 @@ namespace {
         const std::string a = t.File("a.txt", "plain words\n");
         const std::string b = t.File("b.txt", "one two\n");
         const std::string c = t.File("c.txt", "one two three\n");
-        g_swapped = false;
-        g_swap = [&] {
-            testing::WriteBytes(t.Folder / "copy", "another file\n");
-            std::filesystem::rename(t.Folder / "copy", a);
-        };
-        SetBeforeListedReadHookForTesting(&SwapBeforeRead);
+        SwapForAnotherFileBeforeRead(t.Folder.path(), a);
         t.List->SetVisibleColumns(flvColName, flvColStatus);
         t.Readers.Hold("c.txt", 0);
         t.List->SetReadOut(flvReaderText, true);
