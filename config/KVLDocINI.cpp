@@ -193,11 +193,8 @@ TDocINI TDocINI::CreateFromFile(const std::string& fileName)
 
 std::string ReadSettingsFileBytes(const std::string& path)
 {
-    // A path that cannot be looked at is no missing file: the file may well be there. Another
-    // user's link on it is named by the read below, which finds that link.
-    if (const TFileProbeResult probe = ProbeFile(path); probe.kind == TFileProbe::Inaccessible
-        && probe.error != kErrorForeignLink && probe.error != kErrorForeignFileLink)
-        throw EFileError("Cannot read settings file \"" + path + "\": " + FileErrorText(probe.error));
+    // One walk looks at the file and reads it. A path that cannot be looked at is no missing file
+    // (the file may well be there): it fails with the look's reason.
     TUserFileRead read = ReadInUserFolders(path, kSettingsFileSizeLimit);
     switch (read.status) {
     case TUserFileReadStatus::Read:

@@ -346,6 +346,12 @@ namespace {
 
 void SetProbeFailureHookForTesting(TProbeFailureHook hook) { g_probeFailureHook.store(hook); }
 
+int ProbeFailureForTesting(const std::string& path)
+{
+    const TProbeFailureHook hook = g_probeFailureHook.load();
+    return hook ? hook(path) : 0;
+}
+
 int LastFileError() { return g_lastFileError; }
 
 TFileFailure LastFileFailure() { return { g_lastFileError, g_lastFailurePart, g_lastFailureAttribute }; }

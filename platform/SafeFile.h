@@ -56,8 +56,11 @@ struct TFileProbeResult
 // For tests, which run as a user whom the system never denies a look at a path: while a hook is set,
 // ProbeFile asks it first, and a non-zero errno it gives for a path counts as the failure of looking
 // at that path. nullptr removes the hook.
+// Reads of a named file that do their own look (TFileReader::Open, ReadInUserFolders) ask it too.
 using TProbeFailureHook = int (*)(const std::string& path);
 void SetProbeFailureHookForTesting(TProbeFailureHook hook);
+// The errno the hook gives for path, 0 where none is set or it gives none.
+[[nodiscard]] int ProbeFailureForTesting(const std::string& path);
 
 // An open regular file, read from the start. Closed when destroyed.
 class TFileReader

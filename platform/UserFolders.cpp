@@ -12,6 +12,7 @@
 #include "platform/HeldFolders.h"
 #include "platform/LinkRule.h"
 #include "platform/NormalPaths.h"
+#include "platform/SafeFile.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/UserConfigDir.h"
 
@@ -676,6 +677,12 @@ namespace {
 
 TUserFileRead ReadInUserFolders(const std::string& path, uint64_t sizeLimit)
 {
+    if (const int error = ProbeFailureForTesting(path); error != 0) {
+        TUserFileRead failed;
+        failed.error = error;
+        failed.status = NothingThere(error) ? TUserFileReadStatus::Missing : TUserFileReadStatus::Failed;
+        return failed;
+    }
     TUserFileTarget target;
     TUserFileRead read = LookAtUserFile(path, target);
     if (read.status != TUserFileReadStatus::Read)
