@@ -43,6 +43,15 @@ before=$(cd "$in" && find . -type f -exec md5sum {} + | sort)
 # does not. (A file whose target folder the run must make is tested before the folder is made: that
 # file alone is read twice.)
 mkdir "$in/o" "$in/sub/o"
+# A source whose last change is within a few hundredths of a second (the clock's tick and a margin)
+# of its read is read once more, by design, to see that it did not change again within that tick
+# (the same-tick checks test that). The run starts once the file system's clock has moved a tenth of
+# a second past the sources' last change, so that each is read once however fast the machine is.
+newest=$(find "$in" -type f -exec stat -c '%.9Z' {} + | sort -n | tail -1)
+until touch "$d/tick" && awk -v now="$(stat -c '%.9Z' "$d/tick")" -v last="$newest" \
+    'BEGIN { exit !(now - last > 0.1) }'; do
+    sleep 0.02
+done
 
 strace -f -qq -e trace=openat -o "$d/trace" "$r" -batch "$in" save-folder=%folder%/o save-name=%name%-%num% \
     enc=utf-8 lb=lf >"$d/said" 2>&1
