@@ -109,9 +109,13 @@ void ProcessBatchKeywords(
             matchCase = value("filter-name-matchcase") == "1";
         names.emplace(filterStr, isRegex, matchCase);
         if (!names->ExpressionError.empty()
-            && (!sorted.Folders.empty() || sorted.WasGiven("filter-name") || sorted.WasGiven("filter-name-regex")))
-            keywordErrors.push_back("filter-name=" + filterStr + ": the regular expression cannot be used ("
-                + names->ExpressionError + ")");
+            && (!sorted.Folders.empty() || sorted.WasGiven("filter-name") || sorted.WasGiven("filter-name-regex"))) {
+            // An expression a settings file brought is named by that file and its own key, never as a
+            // keyword the user did not type.
+            const bool fromSettings = !sorted.WasGiven("filter-name") && !program.BatchNameFilterFile.empty();
+            keywordErrors.push_back((fromSettings ? program.BatchNameFilterFile + ": filter_name=" : "filter-name=")
+                + filterStr + ": the regular expression cannot be used (" + names->ExpressionError + ")");
+        }
     }
     if (!unreadable.empty() || !keywordErrors.empty()) {
         for (const auto& [file, why] : unreadable)

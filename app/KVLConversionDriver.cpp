@@ -280,7 +280,7 @@ TTargetClaims::TClaim TTargetClaims::Taken(const TTarget& target) const
     // replaced.
     if (target.ownName)
         return target.sourceNameToCome ? claimSource : claimNone;
-    if (m_claimedIds.count(*id) != 0)
+    if (!target.oneName && m_claimedIds.count(*id) != 0)
         return claimWritten;
     return PendingSource(*id) != nullptr ? claimSource : claimNone;
 }
@@ -723,12 +723,13 @@ namespace {
         }
 
         // Whether the file at target, no link, has more names than this one.
-        static bool OneNameOfSeveral(const std::string& target)
+        // The names of the regular file at target; 0 where it is no regular file or cannot be looked at.
+        static nlink_t NamesOfFile(const std::string& target)
         {
             struct stat info
             {
             };
-            return StatHeld(target, info) && S_ISREG(info.st_mode) && info.st_nlink > 1;
+            return StatHeld(target, info) && S_ISREG(info.st_mode) ? info.st_nlink : 0;
         }
 
         // Whether an item after item k converts the file identity by the name target.
@@ -919,8 +920,13 @@ namespace {
             }
             looks.targetId = target == source ? looks.sourceId : FileIdentityOf(target, nullptr, &looks.targetError);
             looks.claimed = m_claims.Look(target, looks.targetId);
-            if (looks.targetId && m_claims.Taken(looks.claimed) != TTargetClaims::claimNone && OneNameOfSeveral(target))
-                looks.claimed = m_claims.LookAtOwnName(target, *looks.targetId, NameToCome(k, target, *looks.targetId));
+            if (looks.targetId && m_claims.Taken(looks.claimed) != TTargetClaims::claimNone) {
+                if (const nlink_t names = NamesOfFile(target); names > 1)
+                    looks.claimed
+                        = m_claims.LookAtOwnName(target, *looks.targetId, NameToCome(k, target, *looks.targetId));
+                else if (names == 1)
+                    looks.claimed.oneName = true;
+            }
             if (looks.sourceId && m_claims.Taken(looks.claimed) == TTargetClaims::claimSource)
                 TestSourceAt(k, looks.targetId);
             return looks;

@@ -12,6 +12,7 @@
 #include "foundation/KVLBasicConversions.h"
 #include "foundation/KVLDialogs.h"
 #include "foundation/KVLFileChooser.h"
+#include "foundation/KVLGraphics.h"
 #include "localisation/SprIds.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
@@ -456,41 +457,146 @@ bool TSettingsObj::SaveSettings(int32_t mode, const std::string& fileName, bool 
     return saved;
 }
 
-bool TSettingsObj::ReadDocument(
+namespace {
+
+    // The name of a Unicode encoding other than UTF-8, empty for any other id.
+    std::string OtherUnicodeName(uint32_t id)
+    {
+        switch (id) {
+        case cpUTF16LE:
+            return "UTF-16LE";
+        case cpUTF16BE:
+            return "UTF-16BE";
+        case cpUTF32LE:
+            return "UTF-32LE";
+        case cpUTF32BE:
+            return "UTF-32BE";
+        default:
+            return {};
+        }
+    }
+
+    // The reason of a look or read of a settings file that failed with error: the look and the read
+    // name one cause in one spelling, whichever of them met it.
+    std::string SettingsErrorReason(int error)
+    {
+        return NothingThere(error) ? std::string(kSettingsNoSuchFile) : FileErrorText(error != 0 ? error : EIO);
+    }
+
+    // The reason of a read of the program's own folders that gave no file, in the words a settings
+    // file from outside is refused with, so that every door names one cause alike.
+    std::string UserFileReadRefusal(const TUserFileRead& read, const std::string& path)
+    {
+        switch (read.status) {
+        case TUserFileReadStatus::Read:
+            return {};
+        case TUserFileReadStatus::Missing:
+            return kSettingsNoSuchFile;
+        case TUserFileReadStatus::Refused:
+            return FileErrorText(
+                read.refusedLink.empty() || read.refusedLink != path ? kErrorForeignLink : kErrorForeignFileLink);
+        case TUserFileReadStatus::TooLarge:
+            return SettingsTooLargeReason();
+        case TUserFileReadStatus::Failed:
+            break;
+        }
+        return SettingsErrorReason(read.error);
+    }
+
+} // namespace
+
+std::string SettingsTooLargeReason()
+{
+    return "larger than the " + std::to_string(kSettingsFileSizeLimit >> 20) + " MiB a settings file may have";
+}
+
+std::string TSettingsObj::ParseSettings(const std::string& bytes, TConfigSaver& document) const
+{
+    document = TConfigSaver();
+    if (document.ParseIniText(DecodeTextBytes(bytes, cpUTF8)) && HoldsProgramSettings(document))
+        return {};
+    document = TConfigSaver();
+    // A settings file written in UTF-16 or UTF-32 reads as no keys at all: it is named as what it is
+    // where its mark says so, or where its text in that encoding would hold settings, so that binary
+    // bytes that merely look like UTF-16 are not called a settings file.
+    const uint32_t detected = DetectTextEncodingOfBytes(bytes, true);
+    const CodePageId id = CodePageId(detected % kBomOffset);
+    if (const std::string name = OtherUnicodeName(id); !name.empty()) {
+        TConfigSaver other;
+        if (detected >= kBomOffset || (other.ParseIniText(DecodeTextBytes(bytes, id)) && HoldsProgramSettings(other)))
+            return "it is " + name + ", and settings files are UTF-8";
+    }
+    return "it holds no settings";
+}
+
+std::string TSettingsObj::ReadNamedDocument(const std::string& path, TConfigSaver& document) const
+{
+    TFileDescriptor fd;
+    struct stat info
+    {
+    };
+    // A pipe or a device is looked at, never opened: opening a pipe waits for a writer, and a device
+    // has no end.
+    if (const int error = OpenNamedForReading(path, fd, info); error != 0)
+        return SettingsErrorReason(error);
+    if (!fd.IsOpen())
+        return S_ISDIR(info.st_mode) ? "a folder" : "no regular file";
+    TUserFileRead read = ReadOpenFile(fd.Get(), kSettingsFileSizeLimit);
+    if (read.status == TUserFileReadStatus::TooLarge)
+        return SettingsTooLargeReason();
+    if (read.status != TUserFileReadStatus::Read)
+        return SettingsErrorReason(read.error);
+    return ParseSettings(read.bytes, document);
+}
+
+std::string TSettingsObj::ReadDocument(
     const std::string& fileName, TConfigSaver& document, std::string* path, std::string* bytes) const
 {
-    // A file that exists but cannot be opened counts as not read, like a missing one.
-    const auto tryLoad = [&document, path, bytes](const std::string& candidate) {
-        try {
-            std::string read = ReadSettingsFileBytes(candidate);
-            if (document.ParseIniText(DecodeTextBytes(read, cpUTF8))) {
-                if (path)
-                    *path = candidate;
-                if (bytes)
-                    *bytes = std::move(read);
-                return true;
-            }
-        } catch (const EFileError&) { }
-        document = TConfigSaver();
+    document = TConfigSaver();
+    if (fileName.empty() || fileName.find('\0') != std::string::npos)
+        return kSettingsNoSuchFile;
+    // Only an absolute path is read as a path, one the user chose: a name from outside, read as
+    // every other one is.
+    if (fileName.front() == '/') {
+        if (path)
+            *path = fileName;
+        return ReadNamedDocument(fileName, document);
+    }
+    // Anything else is a name looked up directly in the two settings folders, never in the working
+    // folder, where a stray start profile could set target folders or the deletion of originals.
+    if (!IsPlainFileName(fileName))
+        return kSettingsNoSuchFile;
+    // A candidate that is missing, or holds no settings, leaves the next one its turn; where none
+    // is read, the reason of the first that is there is the one said, since it is what the user
+    // will find.
+    std::string firstWhy;
+    const auto tryLoad = [&](const std::string& candidate) {
+        TUserFileRead read = ReadInUserFolders(candidate, kSettingsFileSizeLimit);
+        std::string why = UserFileReadRefusal(read, candidate);
+        if (why.empty())
+            why = ParseSettings(read.bytes, document);
+        if (why.empty()) {
+            if (path)
+                *path = candidate;
+            if (bytes)
+                *bytes = std::move(read.bytes);
+            return true;
+        }
+        if (firstWhy.empty() && why != kSettingsNoSuchFile) {
+            firstWhy = why;
+            if (path)
+                *path = candidate;
+        }
         return false;
     };
-    if (fileName.empty() || fileName.find('\0') != std::string::npos)
-        return false;
-    // Only an absolute path is read as a path. Anything else is a name looked up directly in the
-    // two settings folders, never in the working folder, where a stray start profile could set
-    // target folders or the deletion of originals.
-    if (fileName.front() == '/')
-        return tryLoad(fileName);
-    if (!IsPlainFileName(fileName))
-        return false;
     const std::string userDir = UserDir();
     for (const std::string& name : { fileName, fileName + "." + m_progFileExtSettings }) {
         if (!m_programDir.empty() && tryLoad(m_programDir + name))
-            return true;
+            return {};
         if (!userDir.empty() && tryLoad(userDir + name))
-            return true;
+            return {};
     }
-    return false;
+    return firstWhy.empty() ? std::string(kSettingsNoSuchFile) : firstWhy;
 }
 
 void TSettingsObj::ApplyDocument(TConfigSaver& document)
@@ -624,50 +730,43 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document)
 bool TSettingsObj::LoadSettings(const std::string& fileName, bool showMessage)
 {
     TConfigSaver document;
-    const bool read = ReadDocument(fileName, document);
-    if (read)
+    std::string path;
+    const std::string why = ReadDocument(fileName, document, &path);
+    if (why.empty())
         ApplyDocument(document);
     if (showMessage) {
-        if (read)
+        if (why.empty())
             ShowResult(kSprTheSettingsHaveBeenLoadedSuccessfully, false);
-        else
+        else if (why == kSettingsNoSuchFile)
             ShowResult(fileName == m_startFileName ? kSprAtTheMomentYouDoNot : kSprFileNotFound, true);
+        else
+            // A file that is there and was not loaded says why, as the command line says it of the
+            // same file: never "File not found." for a file the user can see.
+            ShowResultMessage(SettingsNotLoadedMessage(path.empty() ? fileName : path, why), true);
     }
-    return read;
+    return why.empty();
 }
 
 bool TSettingsObj::LoadNamedSettings(const std::string& path, std::string& why)
 {
-    TFileDescriptor fd;
-    struct stat info
-    {
-    };
-    // A pipe or a device is looked at, never opened: opening a pipe waits for a writer, and a device
-    // has no end.
-    if (const int error = OpenNamedForReading(path, fd, info); error != 0) {
-        why = NothingThere(error) ? "no such file" : FileErrorText(error);
-        return false;
-    }
-    if (!fd.IsOpen()) {
-        why = S_ISDIR(info.st_mode) ? "a folder" : "no regular file";
-        return false;
-    }
-    TUserFileRead read = ReadOpenFile(fd.Get(), kSettingsFileSizeLimit);
-    if (read.status == TUserFileReadStatus::TooLarge) {
-        why = "larger than the " + std::to_string(kSettingsFileSizeLimit >> 20) + " MiB a settings file may have";
-        return false;
-    }
-    if (read.status != TUserFileReadStatus::Read) {
-        why = FileErrorText(read.error != 0 ? read.error : EIO);
-        return false;
-    }
     TConfigSaver document;
-    if (!document.ParseIniText(DecodeTextBytes(read.bytes, cpUTF8)) || !HoldsProgramSettings(document)) {
-        why = "it holds no settings";
+    why = ReadNamedDocument(path, document);
+    m_lastNamedSetNameFilter = why.empty() && SetsNameFilter(document);
+    if (!why.empty())
         return false;
-    }
     ApplyDocument(document);
     return true;
+}
+
+bool TSettingsObj::SetsNameFilter(const TDocINI& document) const
+{
+    std::string value;
+    for (const TSORegisteredComponent& record : m_registeredComponents)
+        if (record.Kind == sokFileList
+            && (document.TryReadString(record.INISection, "filter_name", value)
+                || document.TryReadString(record.INISection, "filter_name_regex", value)))
+            return true;
+    return false;
 }
 
 bool TSettingsObj::HoldsProgramSettings(const TDocINI& document) const
@@ -710,6 +809,8 @@ bool TSettingsObj::LoadStartSettings(const TStrArray& parameters)
         if (SameFileExt(parameter, m_progFileExtSettings)) {
             std::string why;
             result = LoadNamedSettings(AbsoluteCommandLinePath(parameter), why);
+            if (m_lastNamedSetNameFilter)
+                m_nameFilterFile = parameter;
             m_startReads.emplace_back(parameter, why);
         }
     return result;
@@ -719,8 +820,12 @@ bool TSettingsObj::UseNamedSettings(const std::string& parameter, std::string& w
 {
     const auto kept = std::find_if(
         m_startReads.begin(), m_startReads.end(), [&parameter](const auto& read) { return read.first == parameter; });
-    if (kept == m_startReads.end())
-        return LoadNamedSettings(AbsoluteCommandLinePath(parameter), why);
+    if (kept == m_startReads.end()) {
+        const bool loaded = LoadNamedSettings(AbsoluteCommandLinePath(parameter), why);
+        if (m_lastNamedSetNameFilter)
+            m_nameFilterFile = parameter;
+        return loaded;
+    }
     why = kept->second;
     m_startReads.erase(kept);
     return why.empty();
@@ -748,7 +853,7 @@ void TSettingsObj::SaveOnExit()
     TConfigSaver document;
     std::string path;
     std::string before;
-    if (!TabSaveSettings || !ReadDocument(m_startFileName, document, &path, &before))
+    if (!TabSaveSettings || !ReadDocument(m_startFileName, document, &path, &before).empty())
         return;
     // The older section wins over the newer one when the profile is read, so both are set. The file
     // may be written by hand: only the key's value changes, every other byte (comments, blank lines,
@@ -907,6 +1012,15 @@ void ShowResultMessage(const std::string& message, bool error)
         answer.ModalResult = mrOK;
         return answer;
     });
+}
+
+std::string SettingsNotLoadedMessage(const std::string& file, const std::string& why)
+{
+    // The reason is in the program's own words: isolated in its own direction, it keeps its
+    // brackets and order inside a sentence of a right-to-left language.
+    return FillSprPlaceholders(SprText(kSprFTheSettingsFileWasNot),
+        { { "<F>", ShownName(file) },
+            { "<E>", IsolatedInOwnDirection(QString::fromStdString(EscapeControlCharacters(why))).toStdString() } });
 }
 
 void TSettingsObj::ShowResult(int32_t textId, bool error) const { ShowResultMessage(SprText(textId), error); }

@@ -189,6 +189,15 @@ enum TSOSaveMode : int32_t { smProgramFolder = 0, smUserFolder = 1, smFullPath =
 
 // A message of success ("Information") or failure ("Error") with one OK button.
 void ShowResultMessage(const std::string& message, bool error);
+
+// The reason a settings file is not loaded where nothing is at its name; every door that loads
+// settings says it so.
+inline constexpr const char* kSettingsNoSuchFile = "no such file";
+// The reason a settings file above the size a settings file may have is not loaded.
+[[nodiscard]] std::string SettingsTooLargeReason();
+// What the window says of a settings file that was not loaded (why in the program's own words),
+// one line per file: the same for a file named on the command line and one chosen in the window.
+[[nodiscard]] std::string SettingsNotLoadedMessage(const std::string& file, const std::string& why);
 // Shows a message box of the platform's look with its icon kind (1 information, 2 warning, 3
 // critical): one OK button captioned in the interface language, and wide enough for its title.
 void ExecMessageBox(int32_t icon, const std::string& caption, const std::string& message);
@@ -310,16 +319,23 @@ public:
     // may not lead out of the folder; smFullPath an absolute path. True only when every byte reached
     // the file; on failure the old file stays as it was.
     bool SaveSettings(int32_t mode, const std::string& fileName, bool showMessage);
-    // Reads a settings document: an absolute path as it stands; any other name only directly in the
-    // program's folder, then in the per-user folder, then the same with the settings extension. True
-    // when a document was read and applied.
+    // Reads a settings document: an absolute path as a name from outside (ReadNamedDocument); any
+    // other name only directly in the program's folder, then in the per-user folder, then the same
+    // with the settings extension. True when a document was read and applied. With showMessage a
+    // failure says why: "File not found." only where nothing is there.
     bool LoadSettings(const std::string& fileName, bool showMessage);
     // Reads and applies the settings file at path, a name from outside the program (the command
-    // line): opened by the rule of links in one walk, read from the descriptor that walk opened, and
-    // applied only when it is a regular file of no more than a settings file's size that holds
-    // settings of the program (HoldsProgramSettings). False, with nothing applied and why set to the
-    // reason, otherwise.
+    // line): as ReadNamedDocument reads it. False, with nothing applied and why set to the reason,
+    // otherwise.
     bool LoadNamedSettings(const std::string& path, std::string& why);
+    // Reads the settings file at path, a name from outside the program: opened by the rule of links
+    // in one walk, read from the descriptor that walk opened, and taken only when it is a regular
+    // file of no more than a settings file's size that holds settings of the program. Empty where
+    // document holds them, else the reason (kSettingsNoSuchFile where nothing is there).
+    [[nodiscard]] std::string ReadNamedDocument(const std::string& path, TConfigSaver& document) const;
+    // Parses bytes read from a settings file into document: empty where they hold settings of the
+    // program, else why not (another encoding than UTF-8, no settings at all), document left empty.
+    [[nodiscard]] std::string ParseSettings(const std::string& bytes, TConfigSaver& document) const;
     // Whether the document holds a section that a part of the program reads: a tab of the options
     // panel, the list's, the storage panel's, a registered control's or a page's. A file of text,
     // binary bytes, comments or blank lines alone, or of other programs' sections, holds none.
@@ -331,6 +347,10 @@ public:
     // where start-up read it (handed over once), else read now (LoadNamedSettings). A file is read
     // once, so one changed between start-up and the handling never gives the run the keys of both.
     bool UseNamedSettings(const std::string& parameter, std::string& why);
+    // The settings file, as its parameter was given, that last set the file list's name filter, where
+    // one named on the command line did: an expression of it that does not compile is named by the
+    // file it came from, not as a keyword the user did not type.
+    [[nodiscard]] const std::string& NameFilterSettingsFile() const { return m_nameFilterFile; }
     // What start-up kept that no handling took: it serves only the handling of start-up's own
     // parameters, never later ones that name the same file.
     void ForgetStartReads() { m_startReads.clear(); }
@@ -383,11 +403,17 @@ public:
     void SetLinkQuery(const std::string& query, const std::string& siteStem);
 
 private:
-    // path, when given, receives the path of the file that was read, and bytes its bytes as read: the
-    // document is parsed from them, so a caller that needs both reads the file once.
-    [[nodiscard]] bool ReadDocument(const std::string& fileName, TConfigSaver& document, std::string* path = nullptr,
-        std::string* bytes = nullptr) const;
+    // Empty where a document was read, else why not, as LoadSettings reads it. path, when given,
+    // receives the path of the file that was read (or the one whose reason is given), and bytes its
+    // bytes as read: the document is parsed from them, so a caller that needs both reads the file once.
+    [[nodiscard]] std::string ReadDocument(const std::string& fileName, TConfigSaver& document,
+        std::string* path = nullptr, std::string* bytes = nullptr) const;
     void ApplyDocument(TConfigSaver& document);
+    // Whether document sets the name filter of a registered file list.
+    [[nodiscard]] bool SetsNameFilter(const TDocINI& document) const;
+    // LoadNamedSettings's document set the name filter (SetsNameFilter).
+    bool m_lastNamedSetNameFilter = false;
+    std::string m_nameFilterFile;
     void ShowResult(int32_t textId, bool error) const;
     [[nodiscard]] int32_t ProfileSaveMode() const { return m_saveToAppDir ? smProgramFolder : smUserFolder; }
     [[nodiscard]] std::string UserDir() const;

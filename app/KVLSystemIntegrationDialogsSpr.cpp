@@ -43,13 +43,17 @@ namespace {
                 paths.push_back(path);
     }
 
-    // A failure names the links that the calls left alone, as the user may want to look at them.
+    // A failure names the links that the calls left alone, and why, as every failure says its
+    // reason: the user may want to look at them. The reason is in the program's own words, isolated
+    // in its own direction so that it keeps its order inside a right-to-left sentence.
     void ShowOutcome(bool ok, const std::string& message, const TStrArray& refused)
     {
         std::string text = message;
         if (!ok)
             for (const std::string& path : refused)
-                text += "\r\n\r\n" + ShownName(path);
+                text += "\r\n\r\n" + ShownName(path) + ": "
+                    + IsolatedInOwnDirection(QStringLiteral("another user's link, which is not followed"))
+                          .toStdString();
         ShowResultMessage(text, !ok);
     }
     void ShowOutcome(bool ok, const std::string& message) { ShowOutcome(ok, message, RefusedLinkPaths()); }

@@ -524,16 +524,9 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
 
     if (!batchProcess) {
         if (!unreadable.empty()) {
-            // The reason is in the program's own words: isolated in its own direction, it keeps its
-            // brackets and order inside a sentence of a right-to-left language.
             std::string message;
             for (const auto& [file, why] : unreadable)
-                message += (message.empty() ? "" : "\n")
-                    + FillSprPlaceholders(SprText(kSprFTheSettingsFileWasNot),
-                        { { "<F>", ShownName(file) },
-                            { "<E>",
-                                IsolatedInOwnDirection(QString::fromStdString(EscapeControlCharacters(why)))
-                                    .toStdString() } });
+                message += (message.empty() ? "" : "\n") + SettingsNotLoadedMessage(file, why);
             ShowMessageDialog(SprText(kSprError), message, SprText(kSprOK));
         }
         // Outside a batch run the files and folders go to the list.
@@ -549,6 +542,7 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
         return;
     }
 
+    BatchNameFilterFile = m_settings->NameFilterSettingsFile();
     ProcessBatchKeywords(*this, sorted, unreadable);
 }
 

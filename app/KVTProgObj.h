@@ -195,6 +195,8 @@ public:
     bool BatchSettingsFileGiven = false;
     // The keywords the command line gave, each once.
     TStrArray BatchGivenKeys;
+    // The settings file (as given) that set the list's name filter, where one did.
+    std::string BatchNameFilterFile;
     // Asked once the parameters are found usable, before anything is added or touched: whether the
     // options, as the settings files and keywords leave them, switch no change on. Such a run is
     // named as unusable and ends with 2, as the window asks for an option to be switched on.

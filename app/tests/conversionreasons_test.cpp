@@ -712,5 +712,21 @@ namespace {
         EXPECT_EQ(claims.Taken(claims.Look(folder / "out/a.txt", TFileIdentity { 7, 43 })), TTargetClaims::claimNone);
     }
 
+    // A file of one name that another program put at a target during the run may get the number of a
+    // file whose name a result of the run waits for: it is no other name of that file, so it is not
+    // taken for this run's own result; a file of several names still is.
+    TEST(TTargetClaims, AFileOfOneNameThatTookAClaimedNumberIsNoResultOfTheRun)
+    {
+        TTempFolder folder("rs-reasons-reused");
+        std::filesystem::create_directory(folder / "out");
+        TTargetClaims claims;
+        const TFileIdentity replaced { 7, 42 };
+        claims.Claim(claims.Look(folder / "out/a.txt", replaced));
+        TTargetClaims::TTarget other = claims.Look(folder / "out/b.txt", replaced);
+        EXPECT_EQ(claims.Taken(other), TTargetClaims::claimWritten);
+        other.oneName = true;
+        EXPECT_EQ(claims.Taken(other), TTargetClaims::claimNone);
+    }
+
 } // namespace
 } // namespace rs

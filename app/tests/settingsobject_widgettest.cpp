@@ -89,6 +89,17 @@ namespace {
 
     TDialogAnswer Typed(const std::string& text) { return TDialogAnswer { mrOK, text, {}, false }; }
 
+    // ASCII text as UTF-16LE bytes, as an editor that saves "Unicode" writes it.
+    std::string Utf16Le(std::string_view ascii)
+    {
+        std::string bytes;
+        for (const char c : ascii) {
+            bytes += c;
+            bytes += '\0';
+        }
+        return bytes;
+    }
+
     // The file list as the settings object sees it: it writes one option and, when asked, its
     // column widths, and records every call.
     class TFileListStandIn : public TSOFileList
@@ -878,6 +889,76 @@ namespace {
         EXPECT_EQ(service.Messages().size(), 0u);
     }
 
+    // Every door that loads settings (a file named on the command line, Load File..., Load Profile...,
+    // Load of the start profile) names one reason for each kind of file: nothing there is "not
+    // found", a file that is there and holds no settings says what it is, never that it was loaded.
+    TEST_F(SettingsObject, EveryDoorThatLoadsSettingsNamesTheSameReason)
+    {
+        RegisterRealPanels();
+        QObject start;
+        start.setObjectName("bt_save_load_start");
+        QObject profile;
+        profile.setObjectName("bt_save_load_profile");
+        QObject file;
+        file.setObjectName("bt_save_load_file");
+        const std::string utf16 = std::string("\xFF\xFE", 2) + Utf16Le("[storage]\r\nname=wide\r\n");
+        const struct
+        {
+            const char* name;
+            std::optional<std::string> bytes; // none: no file there
+            const char* why;
+        } cases[] = {
+            { "missing", std::nullopt, "no such file" },
+            { "empty", "", "it holds no settings" },
+            { "text", "a line of text\n", "it holds no settings" },
+            { "png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "it holds no settings" },
+            { "comment", "; [storage]\r\n", "it holds no settings" },
+            { "utf16", utf16, "it is UTF-16LE, and settings files are UTF-8" },
+            { "utf16bare", Utf16Le("[storage]\r\nname=wide\r\n"), "it is UTF-16LE, and settings files are UTF-8" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string named = (root.path() / "work" / (std::string(c.name) + ".rsx")).string();
+            const std::string profileFile = userDir + c.name + ".rsx";
+            fs::remove(named);
+            fs::remove(profileFile);
+            fs::remove(userDir + "start.rsx");
+            if (c.bytes) {
+                WriteBytes(named, *c.bytes);
+                WriteBytes(profileFile, *c.bytes);
+                WriteBytes(userDir + "start.rsx", *c.bytes);
+            }
+            std::string why;
+            EXPECT_FALSE(settings.LoadNamedSettings(named, why));
+            EXPECT_EQ(why, c.why);
+            service.Requests.clear();
+            service.Answers = { TDialogAnswer { mrOK, named, {}, false } };
+            settings.LoadButtonClick(&file);
+            if (c.bytes) {
+                // The profile door is offered the profile only where its file is there.
+                service.Answers.push_back(Typed(c.name));
+                settings.LoadButtonClick(&profile);
+            }
+            settings.LoadButtonClick(&start);
+            const std::vector<std::string> expected = c.bytes
+                ? std::vector<std::string> { SettingsNotLoadedMessage(named, why),
+                      SettingsNotLoadedMessage(profileFile, why), SettingsNotLoadedMessage(userDir + "start.rsx", why) }
+                : std::vector<std::string> { SprText(kSprFileNotFound), SprText(kSprAtTheMomentYouDoNot) };
+            EXPECT_EQ(service.Messages(), expected);
+            EXPECT_EQ(storage.ValName(), "%name%-1") << "nothing was applied";
+        }
+        // A folder at the name says so at every door that can name one.
+        const std::string folder = (root.path() / "work" / "folder.rsx").string();
+        fs::create_directory(folder);
+        std::string why;
+        EXPECT_FALSE(settings.LoadNamedSettings(folder, why));
+        EXPECT_EQ(why, "a folder");
+        service.Requests.clear();
+        service.Answers = { TDialogAnswer { mrOK, folder, {}, false } };
+        settings.LoadButtonClick(&file);
+        EXPECT_EQ(service.Messages(), std::vector<std::string> { SettingsNotLoadedMessage(folder, "a folder") });
+    }
+
     // The settings file choosers are the program's file chooser, which draws names written out; in the
     // working folder (where they open) a file named with a direction override reads as itself.
     TEST_F(SettingsObject, SettingsFileChoosersShowNamesWrittenOut)
@@ -1206,8 +1287,8 @@ namespace {
             SCOPED_TRACE(owner);
             fs::remove_all(target);
             fs::remove_all(link);
-            WriteBytes(target / "a.rsx", "[settings]\r\n");
-            WriteBytes(root.path() / "b.rsx", "[settings]\r\n");
+            WriteBytes(target / "a.rsx", "[settings]\r\nwindowsize=1\r\n");
+            WriteBytes(root.path() / "b.rsx", "[settings]\r\nwindowsize=1\r\n");
             for (const uid_t profileOwner : { uid_t(65534), uid_t(0) }) {
                 const fs::path profile = target / (profileOwner == 0 ? "c.rsx" : "d.rsx");
                 fs::create_symlink(root.path() / "b.rsx", profile);

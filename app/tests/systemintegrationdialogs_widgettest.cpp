@@ -23,6 +23,10 @@
 namespace rs {
 namespace {
 
+    // What a failure says beside each link it left alone.
+    const std::string kRefusedLinkReason
+        = IsolatedInOwnDirection(QStringLiteral("another user's link, which is not followed")).toStdString();
+
     using namespace rs::testing;
 
     class SystemIntegrationDialogs : public ::testing::Test
@@ -101,7 +105,7 @@ namespace {
     }
 
     // Run as root with another user's HOME, a link that this user planted at mimeapps.list is left
-    // alone, and the failure names it.
+    // alone, and the failure names it with the reason, as every failure says why.
     TEST_F(SystemIntegrationDialogs, AFailureNamesTheLinkItLeftAlone)
     {
         if (::geteuid() != 0)
@@ -117,7 +121,7 @@ namespace {
         ASSERT_EQ(dialogs.Requests.size(), 1u);
         EXPECT_EQ(dialogs.Requests[0].Message,
             FillSprPlaceholders(SprText(kSprTheFileExtensionEXTCouldNot), { { "<EXT>", "RSX" } }) + "\r\n\r\n"
-                + ShownName(config + "/mimeapps.list"));
+                + ShownName(config + "/mimeapps.list") + ": " + kRefusedLinkReason);
         EXPECT_EQ(GetAssociatedApplication("rsx"), kNoAssociation);
     }
 
@@ -187,7 +191,8 @@ namespace {
         });
         ExecuteAutostartDialog("Runeshift", program, 3, 0);
         ASSERT_EQ(dialogs.Requests.size(), 1u);
-        EXPECT_EQ(dialogs.Requests[0].Message, SprText(kSprItWasNotPossibleToChange) + "\r\n\r\n" + ShownName(link));
+        EXPECT_EQ(dialogs.Requests[0].Message,
+            SprText(kSprItWasNotPossibleToChange) + "\r\n\r\n" + ShownName(link) + ": " + kRefusedLinkReason);
         EXPECT_EQ(ReadBytes(target + "/runeshift.desktop"), entry);
         std::string parameters;
         EXPECT_TRUE(GetAutostart("Runeshift", program, true, parameters));

@@ -26,7 +26,8 @@ files 500, converted 50
 
 # ---- A name filter taken as a regular expression that does not compile ----------------------------
 # It is an unusable parameter, named with the compiler's reason, whether the command line or a settings
-# file gives it, and nothing is touched; once it compiles the folder's file is converted.
+# file gives it (one from a settings file named by that file and its key, not as a keyword the user did not
+# type), and nothing is touched; once it compiles the folder's file is converted.
 got=$(mkdir -p $d/rxbad/docs && cd $d/rxbad && printf 'r\r\n' >docs/report-1.txt
     printf '[filelist]\r\nfilter_name=report-[0-9\r\nfilter_name_regex=1\r\n' >bad.rsx
     $r -batch docs 'filter-name=report-[0-9' filter-name-regex=1 lb=lf 2>&1; echo rc=$?
@@ -34,7 +35,7 @@ got=$(mkdir -p $d/rxbad/docs && cd $d/rxbad && printf 'r\r\n' >docs/report-1.txt
     $r -batch bad.rsx docs 'filter-name=report-[0-9]' lb=lf 2>&1; echo rc=$?; od -An -c docs/report-1.txt)
 expect "a name filter that does not compile" "runeshift: filter-name=report-[0-9: the regular expression cannot be used (Unmatched [])
 rc=2
-runeshift: filter-name=report-[0-9: the regular expression cannot be used (Unmatched [])
+runeshift: bad.rsx: filter_name=report-[0-9: the regular expression cannot be used (Unmatched [])
 rc=2
    r  \r  \n
 rc=0

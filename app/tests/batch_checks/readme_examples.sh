@@ -108,7 +108,7 @@ out/notes-k.txt" "$got"
 # run by the group settings_file; a name filter that does not compile by the group nested_filter.
 in_readme 'one without a `[storage]` section has each file converted in place.'
 in_readme '`runeshift: nothing to change: no option is switched on (enc=, lb= or bom=, or a settings file that switches one on)`, exit code 2.'
-in_readme '(`filter-name=report-[0-9: the regular expression cannot be used (Unmatched [])`)'
+in_readme '(`filter-name=report-[0-9: the regular expression cannot be used (Unmatched [])`; one a settings file brought is named by that file and its key: `bad.rsx: filter_name=report-[0-9: ...`)'
 
 # The filter keywords' examples act on a searched folder, not on a file named directly.
 in_readme '`filter-ext` | extensions joined by `-` (`txt-csv`)'

@@ -7,6 +7,27 @@ got=$(printf 'p\r\n' >$d/p.txt; printf '[storage]\r\nname=<keep>\r\n[linebreaks]
 expect "8 settings file" "   p  \n
 rc=2" "$got"
 
+# A settings file that is not there, and one whose read answers that it is not (as a network file
+# system may after the look found it), name one cause in one spelling; another read error says its own.
+if command -v strace >/dev/null && strace -f -qq -o /dev/null true 2>/dev/null; then
+    got=$(mkdir -p $d/gone && cd $d/gone && printf 'p\r\n' >p.txt
+        printf '[linebreaks]\r\nactive=1\r\nexport=LF\r\n' >s.rsx
+        $r -batch no.rsx p.txt 2>&1; echo rc=$?
+        for e in ENOENT EIO; do
+            strace -f -qq -o /dev/null -P "$PWD/s.rsx" -e trace=pread64,read -e inject=pread64,read:error=$e \
+                $r -batch s.rsx p.txt 2>&1; echo rc=$?
+        done; od -An -c p.txt)
+    expect "a settings file's look and read name one cause alike" "runeshift: no.rsx: the settings file cannot be read (no such file)
+rc=2
+runeshift: s.rsx: the settings file cannot be read (no such file)
+rc=2
+runeshift: s.rsx: the settings file cannot be read (Input/output error)
+rc=2
+   p  \r  \n" "$got"
+else
+    skip "a settings file's look and read name one cause alike" "no strace, or tracing is not allowed here"
+fi
+
 # A settings profile reaches the list, the storage values and the options alike; the start profile
 # in the settings folder is not read by a batch run.
 got=$(mkdir -p $d/c/Runeshift $d/pf/sub; printf '[linebreaks]\r\nactive=1\r\nexport=CR\r\n' >$d/c/Runeshift/start.rsx
@@ -19,8 +40,8 @@ a-p.txt
    b  \r  \n" "$got"
 
 # A settings file from which no section of the program's settings is read holds no settings: a line
-# of text, a picture's bytes, a comment or blank lines alone, another program's section, and a
-# UTF-16 file (settings files are UTF-8). The run stops before any file is touched.
+# of text, a picture's bytes, a comment or blank lines alone, another program's section; a UTF-16 file
+# is named as what it is (settings files are UTF-8). The run stops before any file is touched.
 got=$(mkdir $d/none && cd $d/none && printf 'p\r\n' >p.txt
     printf 'just a line of text\n' >1.rsx
     printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' >2.rsx
@@ -31,8 +52,10 @@ got=$(mkdir $d/none && cd $d/none && printf 'p\r\n' >p.txt
     text=$'[linebreaks]\r\nactive=1\r\nexport=LF\r\n'
     { printf '\xff\xfe'; for ((i = 0; i < ${#text}; i++)); do printf '%s\0' "${text:i:1}"; done; } >6.rsx
     for n in 1 2 3 4 5 6; do $r -batch $n.rsx p.txt lb=lf 2>&1; echo rc=$?; done; ls; od -An -c p.txt)
-expect "a settings file that holds no settings" "$(for n in 1 2 3 4 5 6; do
+expect "a settings file that holds no settings" "$(for n in 1 2 3 4 5; do
     printf 'runeshift: %s.rsx: the settings file cannot be read (it holds no settings)\nrc=2\n' $n; done)
+runeshift: 6.rsx: the settings file cannot be read (it is UTF-16LE, and settings files are UTF-8)
+rc=2
 1.rsx
 2.rsx
 3.rsx
