@@ -143,6 +143,15 @@ private:
     void walk(const std::string& startFolder);
     void found(const std::string& folder, const std::string& path, const TSearchRec& rec, bool isFolder);
     [[nodiscard]] bool acceptFile(const std::string& path, const TSearchRec& rec);
+    // Whether the file switches and filters refuse a file of this name: 0 where they take it (or
+    // the name filter could not decide), else a mark with the TFinderLeftOut bit of the filter that
+    // refused it (none where files are not added).
+    [[nodiscard]] uint32_t refusalByName(const std::string& name);
+    // What the walk answers a listing for an entry before its look (TPassOverUnlooked): 0 where the
+    // entry is to be looked at, else how it counts, for an entry left out whatever it is: a hidden
+    // one, a pipe or device, a folder where folders are neither searched nor found, and a file whose
+    // name the filters refuse (also a link or an entry of unknown kind where no folder is taken).
+    [[nodiscard]] uint32_t passOverUnlooked(const std::string& name, TListedKind kind);
     void finishCollection();
     void skip(const std::string& path, TFinderSkip why, const std::string& detail);
     // Whether the link at path leads inside the searched tree (or to the tree itself), by the rule of
