@@ -9,9 +9,11 @@
 // (pipes, sockets, devices, dangling links are passed over unseen), and passes over a link to a file
 // or, where it walks subfolders, to a folder that lies outside the searched folder. It keeps its own
 // stack instead of recursing, so deep trees cannot exhaust the stack. What it passes over that the
-// user may have meant (a folder it may not list or found replaced, an entry it cannot look at, a file
-// it cannot read for the text test, a link out of the tree) it reports through OnSkip with the
-// reason, so that nothing is left out in silence.
+// user may have meant (a folder it may not list or found replaced or moved, an entry it cannot look
+// at, a file it cannot read for the text test, a link out of the tree) it reports through OnSkip
+// with the reason, so that nothing is left out in silence. What its switches and filters leave out
+// whatever it is (a name the filters refuse, a folder not searched, a hidden entry, a pipe) it never
+// looks at, so such an entry gone or unreadable meanwhile is no reason to report.
 #pragma once
 
 #include "filelist/KVLFileFilterObjects.h"

@@ -82,9 +82,11 @@ int TSearchDescent::StandAt(size_t depth)
     m_movedDepth = 0;
     if (!m_here.IsOpen())
         return WalkDownTo(depth);
-    // Up from the folder it stands in to the start, through ".." (never a link), each folder only
-    // as the one listed above it: the whole way is checked, not only the step to the folder asked
-    // for, since a folder higher up may have been moved with everything below it, and what is
+    if (m_hereDepth == depth)
+        return CheckStep();
+    // Back up from a deeper folder: up to the start, through ".." (never a link), each folder only
+    // as the one listed above it, so that the whole way is checked, not only the step to the folder
+    // asked for, since a folder higher up may have been moved with everything below it, and what is
     // listed below it would then be named by paths that no longer lead there.
     TFileDescriptor here = std::move(m_here);
     for (size_t at = m_hereDepth;; --at) {
@@ -139,6 +141,37 @@ int TSearchDescent::StandAt(size_t depth)
     }
     m_here = std::move(here);
     m_hereDepth = depth;
+    return 0;
+}
+
+int TSearchDescent::CheckStep()
+{
+    if (m_hereDepth == 0)
+        return 0;
+    // The folder it stands in, only while it is still in the folder listed above it, under its
+    // name there: one moved (or renamed) since it was listed is named as moved. One level alone,
+    // so that a deep tree is walked down in time in proportion to its depth.
+    struct stat own;
+    if (::fstat(m_here.Get(), &own) != 0)
+        return errno;
+    if (own.st_nlink == 0)
+        return ENOENT;
+    TFileDescriptor up(::openat(m_here.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!up.IsOpen())
+        return WalkDownTo(m_hereDepth);
+    TFolderIdentity identity;
+    if (!IdentityOf(up.Get(), identity))
+        return errno;
+    // Its name there is looked at as it is, never followed.
+    struct stat named;
+    const bool seen = ::fstatat(up.Get(), m_way[m_hereDepth].name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!seen && errno != ENOENT && errno != ENOTDIR)
+        return errno;
+    if (!(identity == m_way[m_hereDepth - 1].identity) || !seen || named.st_dev != own.st_dev
+        || named.st_ino != own.st_ino) {
+        m_movedDepth = m_hereDepth;
+        return kErrorFolderMoved;
+    }
     return 0;
 }
 

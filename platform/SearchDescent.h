@@ -5,13 +5,14 @@
 // path: a folder on the way that another user swaps for a link, or for another folder, after it was
 // listed never leads the search elsewhere.
 // Few descriptors are held, whatever the depth: only the folder the search last entered stays open
-// between listings. Before each subfolder is listed, the way to it is checked whole: up through ".."
-// (never a link) to the start folder, each folder on the way taken only as the one listed above it,
-// and down again by the names listed, each only as the folder listed there. A folder on the way to
-// the one asked for that is no longer in its place (moved, with everything in it, out of the
-// searched tree or elsewhere in it, or renamed) is named as moved, since the paths of what the
-// search would find below it no longer lead there; where only a folder below the one asked for left
-// its place, the way down is walked again from the start folder, one name at a time.
+// between listings. Before a subfolder is listed, the folder that holds it is checked to be still
+// in the folder listed above it, under its name there; where the search comes back up from a deeper
+// folder, the way is checked whole: up through ".." (never a link) to the start folder, each folder
+// on the way taken only as the one listed above it, and down again by the names listed, each only as
+// the folder listed there. A folder on the way that is no longer in its place (moved, with everything
+// in it, out of the searched tree or elsewhere in it, or renamed) is named as moved, since the paths
+// of what the search would find below it no longer lead there; where only a folder below the one
+// asked for left its place, the way down is walked again from the start folder, one name at a time.
 #pragma once
 
 #include "platform/FileDescriptor.h"
@@ -59,6 +60,9 @@ private:
     // Makes m_here the folder listed at depth, the whole way to it checked: 0, or why it cannot be
     // reached.
     int StandAt(size_t depth);
+    // Where it stands in the folder asked for: whether that folder is still in the folder listed
+    // above it, under its name there (0, or why not).
+    int CheckStep();
     // The same by walking down from the start folder again.
     int WalkDownTo(size_t depth);
 
