@@ -34,6 +34,17 @@ namespace {
 
     std::atomic<TFinderStartHook> g_startHook { nullptr };
 
+    // What the walk answers a listing for an entry it leaves out whatever a look would find
+    // (TPassOverUnlooked): how the entry counts, a file searched, a folder searched or neither, with
+    // the TFinderLeftOut bit of what left it out, where one did. Never 0.
+    constexpr uint32_t kPassedFile = 1u << 28;
+    constexpr uint32_t kPassedFolder = 1u << 29;
+    constexpr uint32_t kPassedUncounted = 1u << 30;
+    constexpr uint32_t kLeftOutBits = 0xFF;
+    // The mark of a name the file switches and filters refuse as a file's, beside its TFinderLeftOut
+    // bit (none where files are not added at all).
+    constexpr uint32_t kRefusedByName = 1u << 31;
+
     // Whether the running user may read the file the search looked at (rec), asked of that very file:
     // its name is walked by the rule of links and the system asked about the end the walk opened,
     // never about the name again. 0, or why not: kErrorFileChanged where another file took its place since the
@@ -123,6 +134,8 @@ void TFileFinderObj::walk(const std::string& startFolder)
         std::string folder;
         std::vector<TSearchRec> entries;
         size_t next = 0;
+        // The folder, or one above it, was found moved: nothing more of it is searched.
+        bool moved = false;
     };
     std::vector<TFrame> stack;
     std::unordered_set<TFolderIdentity, TIdentityHash> entered;
@@ -137,6 +150,8 @@ void TFileFinderObj::walk(const std::string& startFolder)
     // expected: a subfolder's name in the folder of the frame on top and the identity its listing
     // saw (nullptr for the start folder).
     TSearchDescent descent;
+    const TPassOverUnlooked passOver
+        = [this](const std::string& name, TListedKind kind) { return passOverUnlooked(name, kind); };
     const auto enter = [&](std::string folder, const std::string& name, const TFolderIdentity* expected) {
         if (Canceled)
             return false;
@@ -154,8 +169,8 @@ void TFileFinderObj::walk(const std::string& startFolder)
         // cannot be listed is passed over.
         int error = 0;
         bool listed = expected == nullptr
-            ? descent.ListStart(frame.folder, frame.entries, identity, &error)
-            : descent.ListSubfolder(stack.size() - 1, name, *expected, frame.entries, identity, &error);
+            ? descent.ListStart(frame.folder, frame.entries, identity, &error, &passOver)
+            : descent.ListSubfolder(stack.size() - 1, name, *expected, frame.entries, identity, &error, &passOver);
         // The start folder listed is the one its look saw, which the test of links out of the tree
         // goes by: one that took its name since is named as replaced, not searched in its place.
         if (listed && expected == nullptr && !(identity == m_start)) {
@@ -164,10 +179,17 @@ void TFileFinderObj::walk(const std::string& startFolder)
             error = kErrorFolderReplaced;
         }
         // The start folder is named as the user named it, as where its first look failed.
-        if (listed)
+        if (listed) {
             entered.insert(identity);
-        else
+        } else if (error == kErrorFolderMoved && descent.MovedDepth() < stack.size()) {
+            // A folder on the way was moved, with what it holds: it is named, and nothing more of
+            // it is searched, since the paths of what lies in it no longer lead there.
+            skip(stack[descent.MovedDepth()].folder, fsFolderNotListed, FileErrorText(error));
+            for (size_t depth = descent.MovedDepth(); depth < stack.size(); ++depth)
+                stack[depth].moved = true;
+        } else {
             skip(expected == nullptr ? StartFolder : frame.folder, fsFolderNotListed, FileErrorText(error));
+        }
         stack.push_back(std::move(frame));
         return true;
     };
@@ -175,7 +197,7 @@ void TFileFinderObj::walk(const std::string& startFolder)
     enter(startFolder, {}, nullptr);
     while (!stack.empty()) {
         TFrame& frame = stack.back();
-        if (frame.next >= frame.entries.size()) {
+        if (frame.next >= frame.entries.size() || frame.moved) {
             stack.pop_back();
             if (!stack.empty()) {
                 // The folder entry that was walked into is reported once its contents are done.
@@ -186,9 +208,26 @@ void TFileFinderObj::walk(const std::string& startFolder)
             continue;
         }
         const TSearchRec& rec = frame.entries[frame.next];
+        // An entry the listing passed over unlooked counts as what it was left out as.
+        if (rec.PassedOver != 0) {
+            if (!Canceled) {
+                LeftOut |= rec.PassedOver & kLeftOutBits;
+                if ((rec.PassedOver & kPassedFolder) != 0)
+                    ++m_counters.foldersSearched;
+                else if ((rec.PassedOver & kPassedFile) != 0)
+                    ++m_counters.filesSearched;
+                if ((rec.PassedOver & kPassedUncounted) == 0)
+                    fireEntry(frame.folder, frame.folder + rec.Name);
+            }
+            ++frame.next;
+            continue;
+        }
         // An entry the listing could not look at may be a file or folder the user meant: it is
-        // named with the reason, never passed over as if nothing were there.
-        if (!Canceled && rec.LookError != 0 && (!rec.IsHidden || AddHiddenFiles))
+        // named with the reason, never passed over as if nothing were there. A link whose name the
+        // filters refuse as a file's is no such entry: were it a link to a folder, it would not be
+        // walked into either, so nothing behind it is taken, whatever it leads to and whoever owns it.
+        if (!Canceled && rec.LookError != 0 && (!rec.IsHidden || AddHiddenFiles)
+            && !((rec.IsLink || rec.Listed == lkLink) && !AddFolders && refusalByName(rec.Name) != 0))
             skip(frame.folder + rec.Name, fsNotLookedAt, FileErrorText(rec.LookError));
         // Entries that are neither folder nor file stand where volume labels would: nothing to
         // convert, and opening a pipe would block.
@@ -230,6 +269,52 @@ void TFileFinderObj::walk(const std::string& startFolder)
         fireEntry(frame.folder, path);
         ++frame.next;
     }
+}
+
+uint32_t TFileFinderObj::refusalByName(const std::string& name)
+{
+    if (!AddFiles)
+        return kRefusedByName;
+    if (m_testExtension) {
+        const std::string ext = FileExtNoDot(name);
+        if (!ExtensionFilter.MatchesExtension(UpperCaseExtensions ? UTF8UpperCase(ext) : ext, false))
+            return kRefusedByName | floExtension;
+    }
+    if (m_testName) {
+        // A name the filter's search gave up on is undecided: the walk names it (acceptFile).
+        const uint64_t givenUpBefore = RegExprSearchesGivenUp();
+        const bool matches = NameFilter.MatchesName(name);
+        if (!matches && RegExprSearchesGivenUp() == givenUpBefore)
+            return kRefusedByName | floName;
+    }
+    return 0;
+}
+
+uint32_t TFileFinderObj::passOverUnlooked(const std::string& name, TListedKind kind)
+{
+    // Hidden entries take no part; the look tells only whether a hidden link leads to a file or
+    // folder, which the note on a search that found nothing names.
+    if (!name.empty() && name[0] == '.' && !AddHiddenFiles) {
+        if (kind == lkFile || kind == lkFolder)
+            return kPassedUncounted | floHidden;
+        return kind == lkOther ? kPassedUncounted : 0;
+    }
+    // A pipe, socket or device holds nothing to convert.
+    if (kind == lkOther)
+        return kPassedUncounted;
+    // A folder is searched or found whatever the file filters say; one that is neither is not
+    // searched, and needs no look.
+    const bool foldersTaken = SearchSubDirectories || AddFolders;
+    if (kind == lkFolder)
+        return foldersTaken ? 0 : kPassedFolder | floSubfolder;
+    const uint32_t refused = refusalByName(name);
+    if (refused == 0)
+        return 0;
+    // A file the filters refuse by its name needs no look; nor does a link, or an entry whose kind
+    // the listing cannot tell, where no folder would be searched or found in its place either.
+    if (kind == lkFile || !foldersTaken)
+        return kPassedFile | (refused & kLeftOutBits);
+    return 0;
 }
 
 bool TFileFinderObj::acceptFile(const std::string& path, const TSearchRec& rec)

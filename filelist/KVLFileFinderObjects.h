@@ -9,9 +9,11 @@
 // (pipes, sockets, devices, dangling links are passed over unseen), and passes over a link to a file
 // or, where it walks subfolders, to a folder that lies outside the searched folder. It keeps its own
 // stack instead of recursing, so deep trees cannot exhaust the stack. What it passes over that the
-// user may have meant (a folder it may not list or found replaced, an entry it cannot look at, a file
-// it cannot read for the text test, a link out of the tree) it reports through OnSkip with the
-// reason, so that nothing is left out in silence.
+// user may have meant (a folder it may not list or found replaced or moved, an entry it cannot look
+// at, a file it cannot read for the text test, a link out of the tree) it reports through OnSkip
+// with the reason, so that nothing is left out in silence. What its switches and filters leave out
+// whatever it is (a name the filters refuse, a folder not searched, a hidden entry, a pipe) it never
+// looks at, so such an entry gone or unreadable meanwhile is no reason to report.
 #pragma once
 
 #include "filelist/KVLFileFilterObjects.h"
@@ -143,6 +145,15 @@ private:
     void walk(const std::string& startFolder);
     void found(const std::string& folder, const std::string& path, const TSearchRec& rec, bool isFolder);
     [[nodiscard]] bool acceptFile(const std::string& path, const TSearchRec& rec);
+    // Whether the file switches and filters refuse a file of this name: 0 where they take it (or
+    // the name filter could not decide), else a mark with the TFinderLeftOut bit of the filter that
+    // refused it (none where files are not added).
+    [[nodiscard]] uint32_t refusalByName(const std::string& name);
+    // What the walk answers a listing for an entry before its look (TPassOverUnlooked): 0 where the
+    // entry is to be looked at, else how it counts, for an entry left out whatever it is: a hidden
+    // one, a pipe or device, a folder where folders are neither searched nor found, and a file whose
+    // name the filters refuse (also a link or an entry of unknown kind where no folder is taken).
+    [[nodiscard]] uint32_t passOverUnlooked(const std::string& name, TListedKind kind);
     void finishCollection();
     void skip(const std::string& path, TFinderSkip why, const std::string& detail);
     // Whether the link at path leads inside the searched tree (or to the tree itself), by the rule of

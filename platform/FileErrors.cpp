@@ -26,6 +26,7 @@ namespace {
         { kErrorSharedFolderFile, "the file", " is another user's file in a shared folder" },
         { kErrorFileChanged, "the file", " changed while it was read" },
         { kErrorTargetChanged, "the file", " changed while the result was written" },
+        { kErrorFolderMoved, "the folder", " was moved elsewhere during the search" },
     };
 
     const TOwnErrorText* OwnErrorText(int error)

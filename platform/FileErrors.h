@@ -41,6 +41,10 @@ inline constexpr int kErrorFileChanged = 0x10008;
 // keeps (attributes, access control lists) is read from it: the look the write went by no longer
 // holds.
 inline constexpr int kErrorTargetChanged = 0x10009;
+// The finding of a folder search that a folder it listed is no longer where it was listed (moved,
+// with what it holds, out of the searched folder or elsewhere, or renamed): the paths of what lies
+// below it no longer lead there, so nothing more of it is searched.
+inline constexpr int kErrorFolderMoved = 0x1000A;
 
 // The text of an error code, the system's errno values and the program's own codes alike: every
 // code that is shown to the user as text becomes text here.

@@ -1,4 +1,4 @@
-// Folder listing on POSIX: the folder is opened once, its entries are read with readdir and looked
+// Folder listing on POSIX: the folder is opened once, its entries are read from the system and looked
 // at with statx relative to the open folder, so a path that changes meanwhile cannot redirect the
 // look-ups, and no entry is ever opened for reading (a link's end is reached by the rule of links,
 // through a path descriptor).
@@ -14,6 +14,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@ namespace rs {
 namespace {
 
     std::atomic<TListingEntryHook> g_listingEntryHook { nullptr };
+    std::atomic<bool> g_listedKindsUnknown { false };
 
     constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
@@ -41,6 +43,33 @@ namespace {
         if (S_ISDIR(mode))
             return srFolder;
         return srOther;
+    }
+
+    TListedKind listedKindOfType(unsigned char type)
+    {
+        switch (type) {
+        case DT_REG:
+            return lkFile;
+        case DT_DIR:
+            return lkFolder;
+        case DT_LNK:
+            return lkLink;
+        case DT_UNKNOWN:
+            return lkUnknown;
+        default:
+            return lkOther;
+        }
+    }
+
+    TListedKind listedKindOfMode(uint32_t mode)
+    {
+        if (S_ISREG(mode))
+            return lkFile;
+        if (S_ISDIR(mode))
+            return lkFolder;
+        if (S_ISLNK(mode))
+            return lkLink;
+        return lkOther;
     }
 
     // statx where the kernel has it, else fstatat with no creation time. An empty name with
@@ -184,7 +213,7 @@ TDateTime FileTimeToPackedLocal(TFileTimeNs time)
 }
 
 bool ListNamedFolder(const std::string& folder, std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error,
-    THeldFolders* folders, TFileDescriptor* listed)
+    THeldFolders* folders, TFileDescriptor* listed, const TPassOverUnlooked* passOver)
 {
     const auto fail = [&](int why) {
         entries.clear();
@@ -207,80 +236,99 @@ bool ListNamedFolder(const std::string& folder, std::vector<TSearchRec>& entries
         return fail(errno);
     if (listed)
         *listed = std::move(end);
-    return ListOpenFolder(std::move(fd), nullptr, entries, identity, error);
+    return ListOpenFolder(std::move(fd), nullptr, entries, identity, error, passOver);
 }
 
 bool ListOpenFolder(TFileDescriptor folder, const TFolderIdentity* expected, std::vector<TSearchRec>& entries,
-    TFolderIdentity& identity, int* error)
+    TFolderIdentity& identity, int* error, const TPassOverUnlooked* passOver)
 {
     entries.clear();
     identity = {};
-    // The reason is taken where the failing call set it: closing the folder afterwards may change errno.
-    const auto fail = [error](int reason) {
+    const auto fail = [&](int reason) {
+        entries.clear();
         if (error)
             *error = reason;
         return false;
     };
-    const int fd = folder.Release();
     struct stat own;
-    if (::fstat(fd, &own) != 0) {
-        const int reason = errno;
-        ::close(fd);
-        return fail(reason);
-    }
+    if (::fstat(folder.Get(), &own) != 0)
+        return fail(errno);
     identity = { static_cast<uint64_t>(own.st_dev), static_cast<uint64_t>(own.st_ino) };
-    if (expected && !(*expected == identity)) {
-        ::close(fd);
+    if (expected && !(*expected == identity))
         return fail(kErrorFolderReplaced);
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        const int reason = errno;
-        ::close(fd);
-        return fail(reason);
-    }
-    int reason = 0;
+    // The folder's entries are read from the system directly, not through the C library's readdir,
+    // which takes a listing that fails with ENOENT for its end: a network or FUSE file system may
+    // answer so for a folder that is still there, and the entries not read yet would be lost
+    // without a word. Every error of the listing fails it with that error.
+    constexpr size_t kListingBufferWords = 4096;
+    const std::unique_ptr<uint64_t[]> words(new uint64_t[kListingBufferWords]);
+    char* const buffer = reinterpret_cast<char*>(words.get());
+    const bool kindsUnknown = g_listedKindsUnknown.load();
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            reason = errno;
+        const ssize_t got = ::getdents64(folder.Get(), buffer, kListingBufferWords * sizeof(uint64_t));
+        if (got < 0)
+            return fail(errno);
+        if (got == 0)
             break;
-        }
-        const std::string_view name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        TSearchRec rec;
-        rec.Name = name;
-        struct statx info;
-        if (const TListingEntryHook hook = g_listingEntryHook.load())
-            hook(fd, entry->d_name);
-        if (!statEntry(fd, entry->d_name, info)) {
-            // An entry that cannot be looked at keeps the reason, to be named: one gone since
-            // readdir (the user may have meant it, and the search cannot tell) as much as one that
-            // cannot be looked at for another reason (a folder the user may read but not search).
-            rec.LookError = errno;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const std::string_view name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            if (const TListingEntryHook hook = g_listingEntryHook.load())
+                hook(folder.Get(), entry->d_name);
+            TSearchRec rec;
+            rec.Name = name;
             rec.IsHidden = name[0] == '.';
+            rec.Listed = kindsUnknown ? lkUnknown : listedKindOfType(entry->d_type);
+            // Where the listing does not tell the kind, the entry is looked at as it is (no link
+            // followed) to tell it, so that the caller can judge it as it would one of known kind.
+            struct statx info;
+            bool seen = false;
+            int lookError = 0;
+            if (rec.Listed == lkUnknown) {
+                seen = statEntry(folder.Get(), entry->d_name, info);
+                if (seen)
+                    rec.Listed = listedKindOfMode(info.stx_mode);
+                else
+                    lookError = errno;
+            }
+            if (passOver && *passOver) {
+                if (const uint32_t passed = (*passOver)(rec.Name, rec.Listed); passed != 0) {
+                    rec.PassedOver = passed;
+                    entries.push_back(std::move(rec));
+                    continue;
+                }
+            }
+            if (!seen && lookError == 0 && !statEntry(folder.Get(), entry->d_name, info))
+                lookError = errno;
+            if (lookError != 0) {
+                // An entry that cannot be looked at keeps the reason, to be named: one gone since
+                // the listing (the user may have meant it, and the search cannot tell) as much as
+                // one that cannot be looked at for another reason (a folder the user may read but
+                // not search).
+                rec.LookError = lookError;
+                entries.push_back(std::move(rec));
+                continue;
+            }
+            recordEntry(folder.Get(), entry->d_name, info, rec);
             entries.push_back(std::move(rec));
-            continue;
         }
-        recordEntry(fd, entry->d_name, info, rec);
-        entries.push_back(std::move(rec));
     }
-    // The C library reads a folder removed while it is open (whose listing the system answers with
-    // ENOENT) as one that ends: a folder that lost its last name meanwhile is gone, not empty.
+    // A folder that lost its last name while it was listed is gone, not empty (the system may end
+    // such a listing without an error).
     struct stat after;
-    if (reason == 0)
-        reason = ::fstat(::dirfd(dir), &after) != 0 ? errno : after.st_nlink == 0 ? ENOENT : 0;
-    ::closedir(dir);
-    if (reason != 0) {
-        entries.clear();
-        return fail(reason);
-    }
+    if (::fstat(folder.Get(), &after) != 0)
+        return fail(errno);
+    if (after.st_nlink == 0)
+        return fail(ENOENT);
     return true;
 }
 
 void SetListingEntryHookForTesting(TListingEntryHook hook) { g_listingEntryHook.store(hook); }
+
+void SetListedKindsUnknownForTesting(bool unknown) { g_listedKindsUnknown.store(unknown); }
 
 bool GetNamedSearchRec(const std::string& path, TSearchRec& rec, int* error, THeldFolders* folders)
 {

@@ -9,6 +9,7 @@
 #include "platform/FileDescriptor.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,19 @@ struct THeldEntry;
 // What an entry is after following a link. Pipes, sockets, devices and dangling links are
 // srOther: they hold nothing to convert.
 enum TSearchRecKind { srFile, srFolder, srOther };
+
+// What a folder's listing tells of an entry by itself, before the entry is looked at: a regular
+// file, a folder, a symbolic link (not followed), something else (a pipe, a socket, a device), or
+// nothing, where the file system's listing does not say (some network and FUSE file systems) and a
+// look at the entry as it is could not tell either.
+enum TListedKind { lkUnknown, lkFile, lkFolder, lkLink, lkOther };
+
+// Asked by a listing for each entry with its name and listed kind before the entry is looked at: 0
+// where the entry is to be looked at, else a value of the caller's own, kept in the record's
+// PassedOver, where the caller leaves the entry out whatever the look would find (a name its filters
+// refuse, a folder it does not search). Such an entry is never looked at, and nothing behind it is
+// reached, so one gone or unreadable meanwhile fails nothing.
+using TPassOverUnlooked = std::function<uint32_t(const std::string& name, TListedKind kind)>;
 
 // A file time as nanoseconds since 1970-01-01 00:00 UTC; 0 where the file system keeps none.
 using TFileTimeNs = int64_t;
@@ -54,6 +68,12 @@ struct TSearchRec
     // system whose process has gone; in a listing also ENOENT for an entry gone between the folder's
     // read and its look. Kind is srOther then; 0 for an entry looked at and a dangling link.
     int LookError = 0;
+    // What the folder's listing itself told of the entry, before any look (see TListedKind).
+    TListedKind Listed = lkUnknown;
+    // Nonzero where the listing passed the entry over without looking at it: what the listing's
+    // caller (TPassOverUnlooked) answered for it. Kind is srOther then, and the entry's name, Listed
+    // and IsHidden are all the record tells.
+    uint32_t PassedOver = 0;
 };
 
 // The identity of a listed folder itself.
@@ -68,11 +88,16 @@ struct TFolderIdentity
 // order the file system gives its entries ("." and ".." left out); a folder that is not the one
 // expected (identity set: the entry was swapped since it was listed) is refused. False, with entries
 // empty, when the folder cannot be read; error, when given, then gets why: the errno, or
-// kErrorFolderReplaced (platform/FileErrors.h) for a folder that is not the one expected. A folder
-// removed while it is listed is gone (ENOENT), never an empty one. A folder below one listed is
-// entered by its one name from the folder that holds it (TSearchDescent, platform/SearchDescent.h).
+// kErrorFolderReplaced (platform/FileErrors.h) for a folder that is not the one expected. A listing
+// that ends with an error is a failure with that error, whatever it is: ENOENT too, which the C
+// library's readdir takes for the end, and which a network or FUSE file system may answer for a
+// folder that is still there; a folder removed while it is listed is gone (ENOENT), never an empty
+// one. passOver, where given, is asked before each entry is looked at (TPassOverUnlooked). A folder
+// below one listed is entered by its one name from the folder that holds it (TSearchDescent,
+// platform/SearchDescent.h).
 [[nodiscard]] bool ListOpenFolder(TFileDescriptor folder, const TFolderIdentity* expected,
-    std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error = nullptr);
+    std::vector<TSearchRec>& entries, TFolderIdentity& identity, int* error = nullptr,
+    const TPassOverUnlooked* passOver = nullptr);
 
 // The same for a folder named from outside the program (the command line, a drop, a chooser): opened
 // by the rule of links in one walk (OpenNamed, platform/HeldFolders.h) and listed from the descriptor
@@ -80,15 +105,20 @@ struct TFolderIdentity
 // that link's reason in error (kErrorForeignFileLink, kErrorForeignLink). folders: where the way is
 // held (nullptr: the thread's run's or pass's, OpenNamed, else found for this call alone). listed,
 // where given: a descriptor of the folder the walk opened, kept for the caller, from which its
-// subfolders are opened by their names.
+// subfolders are opened by their names. passOver as for ListOpenFolder.
 [[nodiscard]] bool ListNamedFolder(const std::string& folder, std::vector<TSearchRec>& entries,
-    TFolderIdentity& identity, int* error = nullptr, THeldFolders* folders = nullptr,
-    TFileDescriptor* listed = nullptr);
+    TFolderIdentity& identity, int* error = nullptr, THeldFolders* folders = nullptr, TFileDescriptor* listed = nullptr,
+    const TPassOverUnlooked* passOver = nullptr);
 
-// For tests: while set, a listing calls hook with the folder's descriptor and an entry's name just
-// before it looks at the entry, as another program could change the folder then; nullptr removes it.
+// For tests: while set, a listing calls hook with the folder's descriptor and an entry's name right
+// after the folder's listing returned the entry, before anything else is done with it, as another
+// program could change the folder then; nullptr removes it.
 using TListingEntryHook = void (*)(int folder, const char* name);
 void SetListingEntryHookForTesting(TListingEntryHook hook);
+
+// For tests: while set, a listing takes every entry's kind as one its file system does not tell
+// (DT_UNKNOWN), as on a file system whose listing holds no kinds.
+void SetListedKindsUnknownForTesting(bool unknown);
 
 // The local date-time in two-second steps of a file time, as TSearchRec.Time holds it.
 [[nodiscard]] TDateTime FileTimeToPackedLocal(TFileTimeNs time);

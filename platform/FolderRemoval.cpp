@@ -29,7 +29,15 @@ namespace {
             return false;
         const int folderHandle = folderFd.Release();
         bool ok = true;
-        while (dirent* entry = readdir(folder)) {
+        for (;;) {
+            // A listing that ends with an error leaves entries unseen: the folder is not emptied.
+            errno = 0;
+            const dirent* entry = readdir(folder);
+            if (!entry) {
+                if (errno != 0)
+                    ok = false;
+                break;
+            }
             const char* name = entry->d_name;
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
                 continue;

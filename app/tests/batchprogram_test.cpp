@@ -228,6 +228,78 @@ namespace {
         }
     }
 
+    // Another program removes an entry right after the search's listing returned it: one the run was
+    // told to leave alone (a name filter-ext refuses, a subfolder with search-subdirs=0) fails
+    // nothing, since it is never looked at, and every file taken is converted; one it would take
+    // fails the run, named as gone.
+    std::string g_removedAfterListing;
+    TEST_F(BatchProgram, AnEntryTheRunLeavesAloneFailsNothingWhenItGoesDuringTheSearch)
+    {
+        struct TCase
+        {
+            const char* removed;
+            const char* keyword;
+            int32_t exitCode;
+        };
+        const TCase cases[] = {
+            { "other.md", "filter-ext=txt", 0 },
+            { "sub", "search-subdirs=0", 0 },
+            { "a.txt", "filter-ext=txt", 1 },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.removed) + " with " + c.keyword);
+            std::filesystem::create_directories(files.path() / "src/sub");
+            WriteBytes(File("src/a.txt"), "a\r\n");
+            WriteBytes(File("src/b.txt"), "b\r\n");
+            WriteBytes(File("src/other.md"), "o\r\n");
+            WriteBytes(File("src/sub/s.txt"), "s\r\n");
+            g_removedAfterListing = File(std::string("src/") + c.removed);
+            SetListingEntryHookForTesting([](int, const char* name) {
+                if (!g_removedAfterListing.empty() && std::filesystem::path(g_removedAfterListing).filename() == name)
+                    std::filesystem::remove_all(std::exchange(g_removedAfterListing, std::string()));
+            });
+            messages.clear();
+            const int32_t exitCode = Run({ "-batch", File("src"), c.keyword, "lb=lf" });
+            SetListingEntryHookForTesting(nullptr);
+            EXPECT_EQ(exitCode, c.exitCode);
+            EXPECT_EQ(messages,
+                c.exitCode == 0
+                    ? TStrArray {}
+                    : TStrArray { File("src/a.txt") + ": cannot be looked at (" + FileErrorText(ENOENT) + ")" });
+            EXPECT_EQ(ReadBytes(File("src/b.txt")), "b\n");
+            std::filesystem::remove_all(files.path() / "src");
+        }
+    }
+
+    // A folder moved out of the searched folder, with what it holds, while the search is in it is
+    // named as moved, and nothing more of it is searched: what lies in it is no longer where the
+    // search found it. The rest of the tree is converted.
+    std::string g_movedFolder;
+    std::string g_movedTo;
+    TEST_F(BatchProgram, AFolderMovedOutOfTheSearchedTreeDuringTheSearchIsNamedAsMoved)
+    {
+        std::filesystem::create_directories(files.path() / "outside");
+        WriteBytes(File("src/a/b/x.txt"), "x\r\n");
+        WriteBytes(File("src/a/c/y.txt"), "y\r\n");
+        WriteBytes(File("src/k.txt"), "k\r\n");
+        g_movedFolder = File("src/a");
+        g_movedTo = File("outside/a");
+        // The folder goes as its listing returns its first subfolder, before either is searched.
+        SetListingEntryHookForTesting([](int, const char* name) {
+            if (!g_movedFolder.empty() && (std::string(name) == "b" || std::string(name) == "c"))
+                std::filesystem::rename(std::exchange(g_movedFolder, std::string()), g_movedTo);
+        });
+        messages.clear();
+        const int32_t exitCode = Run({ "-batch", File("src"), "lb=lf" });
+        SetListingEntryHookForTesting(nullptr);
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(messages,
+            TStrArray { File("src/a") + "/: the folder cannot be listed (" + FileErrorText(kErrorFolderMoved) + ")" });
+        EXPECT_EQ(ReadBytes(File("src/k.txt")), "k\n");
+        EXPECT_EQ(ReadBytes(File("outside/a/b/x.txt")), "x\r\n");
+        EXPECT_EQ(ReadBytes(File("outside/a/c/y.txt")), "y\r\n");
+    }
+
     // The program's folder inside an unpacked ZIP folder warns the window's user; a batch run has no
     // window to show the warning in and converts all the same.
     TEST_F(BatchProgram, AProgramFolderNamedLikeAZipArchiveDoesNotStopTheRun)

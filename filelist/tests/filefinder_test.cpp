@@ -4,6 +4,7 @@
 #include "filelist/KVLFileFinderObjects.h"
 
 #include "platform/FileErrors.h"
+#include "platform/FileSearch.h"
 #include "testsupport/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rs {
 namespace {
@@ -542,6 +544,73 @@ namespace {
         }
     }
 
+    // Another program makes and removes files beside those the search takes: an entry removed right
+    // after the listing returned it fails nothing where the walk would leave it out whatever it was
+    // (a name the filters refuse, a folder not searched), since it is never looked at; one the walk
+    // would take is named. Where the listing does not tell the kind (as some file systems' do not),
+    // the look tells it, and a name the filters refuse is still named where it may have been a
+    // folder to search.
+    std::string g_removedAtListing;
+    TEST(FileFinder, AnEntryGoneAfterTheListingFailsNothingWhereTheWalkWouldLeaveItOut)
+    {
+        constexpr uint32_t kExt = floExtension;
+        constexpr uint32_t kSub = floSubfolder;
+        struct TCase
+        {
+            const char* removed;
+            bool subfolders;
+            bool kindsUnknown;
+            bool named;
+            uint32_t leftOut; // what the walk says left files out, as the listing or look told it
+        };
+        const TCase cases[] = {
+            { "other.md", true, false, false, kExt },
+            { "other.md", false, false, false, kExt | kSub },
+            { "a.txt", true, false, true, kExt },
+            { "sub", false, false, false, kExt | kSub },
+            { "sub", true, false, true, kExt },
+            { "other.md", false, true, false, kExt | kSub },
+            { "other.md", true, true, true, 0 }, // it may have been a folder
+            { "a.txt", false, true, true, kExt | kSub },
+            { "sub", false, true, false, kExt },
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.removed) + (c.subfolders ? ", subfolders" : "")
+                + (c.kindsUnknown ? ", kinds unknown" : ""));
+            testing::TTempFolder tree("rs-finder");
+            testing::WriteBytes(tree / "a.txt", "a");
+            testing::WriteBytes(tree / "other.md", "o");
+            testing::WriteBytes(tree / "sub/s.txt", "s");
+            g_removedAtListing = tree / c.removed;
+            SetListingEntryHookForTesting([](int, const char* name) {
+                if (!g_removedAtListing.empty() && fs::path(g_removedAtListing).filename() == name)
+                    fs::remove_all(std::exchange(g_removedAtListing, std::string()));
+            });
+            SetListedKindsUnknownForTesting(c.kindsUnknown);
+            TFileFinderObj finder(tree.path().string(), c.subfolders);
+            finder.ExtensionFilter.SetExtensions("TXT", "");
+            std::vector<std::string> skipped;
+            finder.OnSkip = [&](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string& detail) {
+                skipped.push_back(std::to_string(int(why)) + " " + path + " " + detail);
+            };
+            const bool searched = finder.FindFiles();
+            SetListingEntryHookForTesting(nullptr);
+            SetListedKindsUnknownForTesting(false);
+            ASSERT_TRUE(searched);
+            if (c.named)
+                EXPECT_THAT(skipped, ElementsAre("4 " + tree / c.removed + " " + FileErrorText(ENOENT)));
+            else
+                EXPECT_THAT(skipped, ElementsAre());
+            std::vector<std::string> expected;
+            if (std::string(c.removed) != "a.txt")
+                expected.push_back(tree / "a.txt");
+            if (c.subfolders && std::string(c.removed) != "sub")
+                expected.push_back(tree / "sub/s.txt");
+            EXPECT_THAT(finder.FoundFiles, UnorderedElementsAreArray(expected));
+            EXPECT_EQ(finder.LeftOut, c.leftOut);
+        }
+    }
+
     // A link in the tree that another user owns is never followed to tell whether it leads out of
     // the tree: it is named with its reason, and nothing behind it is found. Links of another user
     // are root's links given to a uid no account has.
@@ -557,16 +626,31 @@ namespace {
             fs::create_symlink(name[1] == 'i' ? fs::path(outside / "x.txt") : outside.path(), tree / name);
             ASSERT_EQ(::lchown((tree / name).c_str(), 12345, 12345), 0);
         }
-        TFileFinderObj finder(tree.path().string(), true);
-        std::vector<std::string> skipped;
-        finder.OnSkip = [&](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string& detail) {
-            skipped.push_back(std::to_string(int(why)) + " " + path + " " + detail);
-        };
-        ASSERT_TRUE(finder.FindFiles());
         const std::string reason = FileErrorText(kErrorForeignFileLink);
-        EXPECT_THAT(skipped,
-            UnorderedElementsAre("4 " + tree / "file.txt" + " " + reason, "4 " + tree / "folder" + " " + reason));
-        EXPECT_THAT(finder.FoundFiles, ElementsAre(tree / "a.txt"));
+        // Her link whose name the filters refuse reaches nothing either way (a link to a folder is
+        // never walked into), so it is passed over, with subfolders searched or not; one whose name
+        // they take is named.
+        for (const bool filtered : { false, true }) {
+            for (const bool subfolders : { true, false }) {
+                SCOPED_TRACE(std::string(filtered ? "txt only" : "every file") + (subfolders ? ", subfolders" : ""));
+                TFileFinderObj finder(tree.path().string(), subfolders);
+                if (filtered)
+                    finder.ExtensionFilter.SetExtensions("TXT", "");
+                std::vector<std::string> skipped;
+                finder.OnSkip
+                    = [&](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string& detail) {
+                          skipped.push_back(std::to_string(int(why)) + " " + path + " " + detail);
+                      };
+                ASSERT_TRUE(finder.FindFiles());
+                if (filtered)
+                    EXPECT_THAT(skipped, ElementsAre("4 " + tree / "file.txt" + " " + reason));
+                else
+                    EXPECT_THAT(skipped,
+                        UnorderedElementsAre(
+                            "4 " + tree / "file.txt" + " " + reason, "4 " + tree / "folder" + " " + reason));
+                EXPECT_THAT(finder.FoundFiles, ElementsAre(tree / "a.txt"));
+            }
+        }
     }
 
     // Runs the finder over the tree as a user that may not list the locked folder nor read one file,

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -147,6 +148,60 @@ namespace {
         ASSERT_NE(byName(entries, "b.txt"), nullptr);
         EXPECT_EQ(byName(entries, "b.txt")->LookError, 0);
         EXPECT_EQ(byName(entries, "b.txt")->Kind, srFile);
+    }
+
+    // The listing's caller may pass an entry over by its name and listed kind before it is looked at:
+    // such an entry is never looked at, so one removed meanwhile fails nothing, and another user's
+    // link is not judged. The kind is the listing's own, or, where the file system's listing does
+    // not tell it, the look at the entry as it is (nothing where that look failed).
+    std::string g_removedBeforeLook;
+    TEST(ListFolder, PassesOverUnlookedWhatTheCallerLeavesOut)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a link of another user's is made by root";
+        for (const bool kindsUnknown : { false, true }) {
+            SCOPED_TRACE(kindsUnknown ? "kinds unknown" : "kinds listed");
+            testing::TTempFolder folder("rs-search");
+            testing::WriteBytes(folder / "file.txt", "a");
+            testing::WriteBytes(folder / "gone.md", "g");
+            testing::WriteBytes(folder / "gone.txt", "g");
+            fs::create_directory(folder / "sub");
+            ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+            MakeLinkOf(kOtherUser, folder / "file.txt", folder / "hers.md");
+            g_removedBeforeLook = "gone";
+            SetListingEntryHookForTesting([](int at, const char* name) {
+                if (std::string(name).starts_with(g_removedBeforeLook))
+                    (void)::unlinkat(at, name, 0);
+            });
+            SetListedKindsUnknownForTesting(kindsUnknown);
+            std::map<std::string, TListedKind> asked;
+            const TPassOverUnlooked passOver = [&](const std::string& name, TListedKind kind) -> uint32_t {
+                asked[name] = kind;
+                return name.ends_with(".md") ? 7 : 0;
+            };
+            std::vector<TSearchRec> entries;
+            TFolderIdentity identity;
+            int error = 0;
+            const bool listed = ListNamedFolder(folder.path(), entries, identity, &error, nullptr, nullptr, &passOver);
+            SetListingEntryHookForTesting(nullptr);
+            SetListedKindsUnknownForTesting(false);
+            ASSERT_TRUE(listed) << error;
+            const TListedKind gone = kindsUnknown ? lkUnknown : lkFile;
+            EXPECT_EQ(asked,
+                (std::map<std::string, TListedKind> { { "file.txt", lkFile }, { "gone.md", gone }, { "gone.txt", gone },
+                    { "sub", lkFolder }, { "pipe", lkOther }, { "hers.md", lkLink } }));
+            for (const char* name : { "gone.md", "hers.md" }) {
+                ASSERT_NE(byName(entries, name), nullptr) << name;
+                EXPECT_EQ(byName(entries, name)->PassedOver, 7u) << name;
+                EXPECT_EQ(byName(entries, name)->LookError, 0) << name;
+                EXPECT_EQ(byName(entries, name)->Kind, srOther) << name;
+            }
+            ASSERT_NE(byName(entries, "gone.txt"), nullptr);
+            EXPECT_EQ(byName(entries, "gone.txt")->LookError, ENOENT);
+            ASSERT_NE(byName(entries, "file.txt"), nullptr);
+            EXPECT_EQ(byName(entries, "file.txt")->Kind, srFile);
+            EXPECT_EQ(byName(entries, "file.txt")->PassedOver, 0u);
+        }
     }
 
     // A look that finds nothing says so by ENOENT or ENOTDIR; a link whose end lies in a loop leads

@@ -119,6 +119,8 @@ namespace {
                     fs::create_directory_symlink(outside / "fake", tree / "a");
                 },
                 kErrorFolderReplaced },
+            { "the parent removed with what it holds",
+                [](const fs::path& tree, const fs::path&) { fs::remove_all(tree / "a"); }, ENOENT },
             { "the parent moved away, a link to it in its place",
                 [](const fs::path& tree, const fs::path& outside) {
                     fs::rename(tree / "a/b", outside / "b");
@@ -147,6 +149,55 @@ namespace {
             else
                 EXPECT_EQ(error, c.error);
             EXPECT_FALSE(holds(entries, "planted.txt"));
+        }
+    }
+
+    // A folder on the way that is no longer where it was listed (moved with what it holds, out of
+    // the tree or deeper into it, or renamed) is named as moved, by its depth, whether the search
+    // goes back up to it from below or stands in it: what it would list below it would be named by
+    // paths that no longer lead there. The whole way up to the start folder is checked, not only
+    // the step to the folder asked for.
+    TEST(SearchDescent, NamesAFolderOnTheWayMovedAsMoved)
+    {
+        struct TCase
+        {
+            const char* what;
+            void (*change)(const fs::path& tree, const fs::path& outside);
+        };
+        const TCase cases[] = {
+            { "moved out of the tree",
+                [](const fs::path& tree, const fs::path& outside) { fs::rename(tree / "a", outside / "a"); } },
+            { "moved deeper into the tree",
+                [](const fs::path& tree, const fs::path&) {
+                    fs::create_directory(tree / "z");
+                    fs::rename(tree / "a", tree / "z/a");
+                } },
+            { "renamed in its folder",
+                [](const fs::path& tree, const fs::path&) { fs::rename(tree / "a", tree / "a2"); } },
+        };
+        for (const TCase& c : cases) {
+            for (const bool fromBelow : { true, false }) {
+                SCOPED_TRACE(std::string(c.what) + (fromBelow ? ", back up from below" : ", standing in it"));
+                testing::TTempFolder tree("rs-descent");
+                testing::TTempFolder outside("rs-descent-outside");
+                testing::WriteBytes(tree / "a/b/x/y.txt", "y");
+                testing::WriteBytes(tree / "a/c/z.txt", "z");
+                TSearchDescent descent;
+                std::vector<TSearchRec> root, a, b, entries;
+                TFolderIdentity identity;
+                int error = 0;
+                ASSERT_TRUE(descent.ListStart(tree.path(), root, identity, &error));
+                ASSERT_TRUE(descent.ListSubfolder(0, "a", identityIn(root, "a"), a, identity, &error));
+                if (fromBelow) {
+                    ASSERT_TRUE(descent.ListSubfolder(1, "b", identityIn(a, "b"), b, identity, &error));
+                    ASSERT_TRUE(descent.ListSubfolder(2, "x", identityIn(b, "x"), entries, identity, &error));
+                }
+                c.change(tree.path(), outside.path());
+                EXPECT_FALSE(descent.ListSubfolder(1, "c", identityIn(a, "c"), entries, identity, &error));
+                EXPECT_EQ(error, kErrorFolderMoved);
+                EXPECT_EQ(descent.MovedDepth(), 1u);
+                EXPECT_TRUE(entries.empty());
+            }
         }
     }
 
