@@ -108,7 +108,7 @@ QT_MEMBERS = {
     "QLocalServer": "listen( removeServer",
     "QLocalSocket": "connectToServer( setServerName",
     "QCoreApplication": "addLibraryPath setLibraryPaths",
-    "QStandardPaths": "locate locateAll",
+    "QStandardPaths": "locate locateAll findExecutable",
     "QTextBrowser": "setSource setSearchPaths",
 }
 # QDir: every member but those that only reckon with the text of a path, its own settings, or copy.

@@ -5,8 +5,8 @@ name of the test's own folder that leaves the walk by the rule of links, with it
   whole path, which makes the kernel pass over the descriptor) that reaches into the test's folder:
   the kernel's lookup would follow every link on the way; only the walk's start at the root is looked
   up so;
-- a call relative to a held folder's descriptor given several names of the test's folder at once
-  ("real/a.txt"): the kernel follows the links between them;
+- a call relative to a held folder's descriptor given several names at once ("real/a.txt"),
+  whatever folder it holds: the kernel follows the links between them;
 - a call relative to a descriptor whose name is one of the test's names and that follows a link
   there (an openat without O_NOFOLLOW, a look without AT_SYMLINK_NOFOLLOW, faccessat): a name that
   is no link now may be one by the time it is opened (another user swaps it).
@@ -145,8 +145,8 @@ def judge(call, args, folder, names, own):
             if by_path(name):
                 return f"{call} by a path from outside from {args[fd_index]}, which the kernel's lookup resolves", True
             continue
-        parts = [part for part in name.split("/") if part]
-        if len(parts) > 1 and any(part in names for part in parts):
+        # Whatever the names, the kernel follows the links between them; the walk gives one at a time.
+        if len([part for part in name.split("/") if part]) > 1:
             return f"{call} of several names from a held folder, whose links between the kernel follows", True
         if name in names:
             seen = True
@@ -221,6 +221,7 @@ PLANTED_FAULTS = [
     '106 statx(5, "a.txt", AT_STATX_SYNC_AS_STAT, STATX_ALL, {stx_mask=STATX_BASIC_STATS}) = 0',
     '107 stat("/T/real/a.txt", {st_mode=S_IFREG|0644, st_size=3, ...}) = 0',
     '108 openat(AT_FDCWD, "T/real/a.txt", O_RDONLY|O_NOFOLLOW) = 6',
+    '111 openat(7, "plugins/any.so", O_RDONLY|O_NOFOLLOW|O_CLOEXEC) = 8',
     '109 renameat(5, "b.txt", 5, "real/a.txt") = 0',
     '110 faccessat2(5, "a.txt", R_OK, 0) = 0',
 ]
