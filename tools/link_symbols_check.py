@@ -24,8 +24,8 @@ relative to the source root (platform/LinkWalk.cpp), and the symbol the function
 parameters (openat, QFile::QFile, std::filesystem::status), or the class alone where each of its
 members counts (QProcess, QLockFile, QDirIterator). The allowed list holds such pairs, each
 with its reason; a reason that says the call is still to be mended ("pending") is no reason. An
-entry whose unit was read and which matches no finding any more fails the check, so the list
-only shrinks with the code.
+entry whose unit the build's list names and which matches no finding any more fails the check, so
+that the list only shrinks with the code and a unit left unread cannot pass for one without such calls.
 
 The objects come from a list the build writes (one "<library> <object file>" a line, for every
 library of the program and the executable): each library named must bring at least one object that
@@ -161,6 +161,21 @@ def split_function(symbol):
     return symbol[start:], None
 
 
+def top_level_parts(name):
+    """The parts of a qualified name, split at each "::" outside a template's arguments."""
+    parts, depth, start = [], 0, 0
+    for i, c in enumerate(name):
+        if c == "<":
+            depth += 1
+        elif c == ">":
+            depth -= 1
+        elif depth == 0 and name.startswith("::", i) and i >= start:
+            parts.append(name[start:i])
+            start = i + 2
+    parts.append(name[start:])
+    return [part for part in parts if part]
+
+
 def classify(symbol):
     """(symbol as the allowed list names it, what it does) of an undefined symbol that the rule
     forbids, or None."""
@@ -181,7 +196,7 @@ def classify(symbol):
             return None
         shown = re.match(r"std::filesystem::(\w+)", name).group(0)
         return shown, "touches the disk by a path"
-    parts = name.split("::")
+    parts = top_level_parts(name)
     if len(parts) < 2:
         return None
     cls, member = parts[-2], parts[-1]
@@ -298,12 +313,13 @@ def check(options):
     except OSError as error:
         print(f"the objects' symbols cannot be read: {error}", file=sys.stderr)
         return 2
-    units_read = set()
+    # The units the list names, told before any is read: an entry of one of them that matches no
+    # finding is stale, so a unit left unread cannot pass for one without such calls.
+    units_listed = {unit_of(obj, options.build_dir) for obj in objects}
     findings = []
     used = set()
     for obj in objects:
         unit = unit_of(obj, options.build_dir)
-        units_read.add(unit)
         seen = set()
         for symbol in symbols[obj]:
             judged = classify(symbol)
@@ -315,7 +331,7 @@ def check(options):
                 used.add(entry[3])
             else:
                 findings.append(f"{unit} | {judged[0]} | {judged[1]} ({symbol})")
-    stale = [e for e in allowed if e[0] in units_read and e[3] not in used]
+    stale = [e for e in allowed if e[0] in units_listed and e[3] not in used]
     for finding in findings:
         print(finding, file=sys.stderr)
     if findings:
