@@ -2,8 +2,11 @@
 
 # rs_add_library(name SOURCES...) : a static library whose includes name paths from the repository root,
 # compiled with the options of the program's own code (RS_PROGRAM_OPTIONS, see the root CMakeLists.txt).
+# Each is one of the program's libraries (the global property RS_PROGRAM_LIBRARIES), whose objects the
+# check of the calls they take reads (tools/CMakeLists.txt).
 function(rs_add_library name)
     add_library(${name} STATIC ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY RS_PROGRAM_LIBRARIES ${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${RS_PROGRAM_OPTIONS})
 endfunction()

@@ -4,8 +4,9 @@
 # held where the change check reads it a second time, a list file, searched folders, her links named
 # on the command line) and the window started with a file named through a folder link, until its
 # reader has opened and closed it. Fails on any look or open of a name of the test's folders that
-# follows a link (link_lookups_trace.py says which): a path from the working folder through a link,
-# an openat of a link's name without O_NOFOLLOW, a look without AT_SYMLINK_NOFOLLOW. What the runs
+# leaves the walk by the rule of links (link_lookups_trace.py says which and why): a path from the
+# root or the working folder into them, several of their names or a whole path from a held folder,
+# an openat of one of their names without O_NOFOLLOW, a look without AT_SYMLINK_NOFOLLOW. What the runs
 # print is not checked here; the groups of batch_checks check that. Exits 77 (skipped) where strace
 # is missing or cannot trace, python3 is missing, or not root with another user at hand.
 # Usage: link_lookups_checks.sh <path of runeshift>
@@ -57,7 +58,11 @@ look() { # name of the check, trace files...
     shift
     find $d/t ${tick_dir} -mindepth 1 -printf '%f\n' 2>/dev/null | sort -u >$d/names
     for trace; do
-        found=$(python3 "$matcher" "$d" "$trace" --names $d/names "${links[@]}")
+        # The hold library's FIFOs are the test's own, which it opens by their paths; the settings
+        # folder the test gives the program holds the toolkit's own configuration (its logging
+        # rules, the fonts' settings), which the toolkit looks up by its paths, no name from outside.
+        found=$(python3 "$matcher" "$d" "$trace" --names $d/names --own $tick_dir/hold/ --own $XDG_CONFIG_HOME/ \
+            "${links[@]}")
         seen+=${found:+$found$'\n'}
     done
     expect "$name" "" "$seen"

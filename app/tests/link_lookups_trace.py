@@ -1,20 +1,30 @@
 #!/usr/bin/env python3
 """Reads a trace of the program (strace -f, its file calls) and names every look at or open of a
-name of the test's own folder that follows a link: a call by path (AT_FDCWD, open, stat, access,
-...) whose path passes a link of the test's folder, or ends in one and follows it, and a call
-relative to a descriptor whose name is such a link and that follows it (an openat without
-O_NOFOLLOW, a look without AT_SYMLINK_NOFOLLOW). The program's own files, /proc, /usr and the fonts
-are no names of the test's folder and are never named.
+name of the test's own folder that leaves the walk by the rule of links, with its reason:
+- a call by path (open, stat, access, ..., or a call relative to a descriptor given AT_FDCWD or a
+  whole path, which makes the kernel pass over the descriptor) that reaches into the test's folder:
+  the kernel's lookup would follow every link on the way; only the walk's start at the root is looked
+  up so;
+- a call relative to a held folder's descriptor given several names at once ("real/a.txt"),
+  whatever folder it holds: the kernel follows the links between them;
+- a call relative to a descriptor whose name is one of the test's names and that follows a link
+  there (an openat without O_NOFOLLOW, a look without AT_SYMLINK_NOFOLLOW, faccessat): a name that
+  is no link now may be one by the time it is opened (another user swaps it).
+The names are those listed in the file given with --names (one a line) and the link names given;
+the program's own files, /proc, /usr and the fonts are no names of the test's folder. Paths below
+a prefix given with --own (the test's own files, which a library it preloads opens, and the
+toolkit's own configuration in the settings folder the test gives) are left alone.
 
-A name of the test's folders that is no link now may be one by the time it is looked at again
-(another user swaps it), so a call relative to a descriptor that would follow a link there is named
-too, for every name listed in the file given with --names (one a line).
+Usage: link_lookups_trace.py <test folder> <trace> [--names FILE] [--own PREFIX]... <link name>...
+Prints each call found with its reason, one a line; exits 1 when it found one, else 0. A trace that
+cannot be read, or that holds no call on a name of the test's folder (a run that did not start, a
+tracer that recorded nothing), is said so on a line of its own and exits 1 too: a clean trace must
+have seen the names it is clean of.
 
-Usage: link_lookups_trace.py <test folder> <trace> [--names FILE] <link name>...
-Prints each call found, one a line; exits 1 when it found one, else 0. A trace that cannot be read,
-or that holds no call on a name of the test's folder (a run that did not start, a tracer that
-recorded nothing), is said so on a line of its own and exits 1 too: a clean trace must have seen
-the names it is clean of.
+link_lookups_trace.py --self-test runs the reader as a process of its own over planted traces: the
+walk as the program makes it must pass, and each look planted into it that leaves the walk (an
+open of a walked name without O_NOFOLLOW, several names from a held folder, a whole path from a
+held folder or from the working folder, ...) must be named.
 
 link_lookups_trace.py --wait-reader <name> reads a trace as it grows (on its standard input, from
 tail -F) until a thread other than the main one has opened the file of that name for reading and
@@ -24,12 +34,13 @@ first."""
 import re
 import sys
 
-# System calls that take a path from the working folder or the root, and whether they follow a
-# link at the last step.
-BY_PATH = {"open": True, "creat": True, "stat": True, "lstat": False, "access": True, "readlink": False,
-           "truncate": True, "chmod": True, "chown": True, "lchown": False, "statfs": True, "opendir": True,
-           "getxattr": True, "lgetxattr": False, "listxattr": True, "llistxattr": False, "chdir": True,
-           "unlink": False, "rmdir": False, "mkdir": False, "rename": False}
+# System calls that take a path from the working folder or the root: the places of their paths.
+BY_PATH = {**dict.fromkeys("open creat stat stat64 lstat lstat64 access readlink truncate chmod chown lchown statfs "
+                           "statfs64 opendir getxattr lgetxattr listxattr llistxattr setxattr lsetxattr removexattr "
+                           "lremovexattr chdir chroot unlink rmdir mkdir mknod utime utimes execve uselib acct "
+                           "swapon".split(), (0,)),
+           "rename": (0, 1), "link": (0, 1), "symlink": (1,), "inotify_add_watch": (1,), "mount": (0, 1),
+           "umount2": (0,)}
 # Calls relative to a descriptor: the place of the flags argument and the flag that keeps them from
 # following the last step (None: they never follow it).
 AT_CALLS = {"openat": (2, "O_NOFOLLOW"), "openat2": (2, "RESOLVE_NO_SYMLINKS"), "newfstatat": (3, "AT_SYMLINK_NOFOLLOW"),
@@ -37,10 +48,11 @@ AT_CALLS = {"openat": (2, "O_NOFOLLOW"), "openat2": (2, "RESOLVE_NO_SYMLINKS"), 
             "faccessat": (None, None), "faccessat2": (3, "AT_SYMLINK_NOFOLLOW"), "readlinkat": (None, None),
             "fchmodat": (None, None), "fchownat": (4, "AT_SYMLINK_NOFOLLOW"), "utimensat": (3, "AT_SYMLINK_NOFOLLOW"),
             "unlinkat": (None, None), "mkdirat": (None, None), "renameat2": (None, None), "renameat": (None, None),
-            "linkat": (None, None), "symlinkat": (None, None)}
+            "linkat": (None, None), "symlinkat": (None, None), "mknodat": (None, None), "futimesat": (None, None),
+            "execveat": (4, "AT_SYMLINK_NOFOLLOW")}
 # faccessat (the system call) has no flags and always follows; fchmodat likewise.
-ALWAYS_FOLLOW = {"faccessat", "fchmodat"}
-NEVER_FOLLOW = {"readlinkat", "unlinkat", "mkdirat", "renameat", "renameat2", "linkat", "symlinkat"}
+ALWAYS_FOLLOW = {"faccessat", "fchmodat", "futimesat"}
+NEVER_FOLLOW = {"readlinkat", "unlinkat", "mkdirat", "renameat", "renameat2", "linkat", "symlinkat", "mknodat"}
 
 CALL = re.compile(r"^(?:\[pid\s+)?(\d+)\]?\s*(?:\d+\s+)?([a-z_0-9]+)\((.*)")
 STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
@@ -98,31 +110,71 @@ def wait_reader(name):
     return 1
 
 
+# The descriptor and name arguments of the calls relative to a descriptor that name two entries or
+# name theirs in another place.
+NAMED = {"renameat": ((0, 1), (2, 3)), "renameat2": ((0, 1), (2, 3)), "linkat": ((0, 1), (2, 3)),
+         "symlinkat": ((1, 2),)}
+
+
+def judge(call, args, folder, names, own):
+    """Why a traced call looks up a name of the test's folder other than by the walk, or None; and
+    whether it named one at all: (why, seen)."""
+    seen = False
+
+    def by_path(path):
+        # The runs start in the root folder, so a relative path is one from the root.
+        path = path if path.startswith("/") else "/" + path
+        return path.startswith(folder) and not any(path.startswith(prefix) for prefix in own)
+
+    if call in BY_PATH:
+        for index in BY_PATH[call]:
+            path = unquoted(args[index]) if len(args) > index else None
+            if path is not None and by_path(path):
+                return f"{call} by a path from outside, which the kernel's lookup resolves", True
+        return None, False
+    flags_index, keep = AT_CALLS[call]
+    flags = args[flags_index] if flags_index is not None and len(args) > flags_index else ""
+    follows = call in ALWAYS_FOLLOW or (call not in NEVER_FOLLOW and keep is not None and keep not in flags)
+    for fd_index, name_index in NAMED.get(call, ((0, 1),)):
+        name = unquoted(args[name_index]) if len(args) > name_index else None
+        if name is None or (name == "" and "AT_EMPTY_PATH" in flags):
+            continue
+        if args[fd_index] == "AT_FDCWD" or name.startswith("/"):
+            # From the working folder, or a whole path that makes the kernel pass over the descriptor:
+            # only the walk's start at the root may be such a name.
+            if by_path(name):
+                return f"{call} by a path from outside from {args[fd_index]}, which the kernel's lookup resolves", True
+            continue
+        # Whatever the names, the kernel follows the links between them; the walk gives one at a time.
+        if len([part for part in name.split("/") if part]) > 1:
+            return f"{call} of several names from a held folder, whose links between the kernel follows", True
+        if name in names:
+            seen = True
+            if follows:
+                return f"{call} of a walked name without {keep or 'a flag'} not to follow a link there", True
+    return None, seen
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--wait-reader":
         return wait_reader(sys.argv[2])
+    if len(sys.argv) == 2 and sys.argv[1] == "--self-test":
+        return self_test()
     if len(sys.argv) < 4:
         print(__doc__, file=sys.stderr)
         return 2
     folder = sys.argv[1].rstrip("/") + "/"
     rest = sys.argv[3:]
-    names = set()
-    if len(rest) >= 2 and rest[0] == "--names":
-        with open(rest[1], encoding="utf-8", errors="replace") as listed:
-            names = {line.rstrip("\n") for line in listed if line.strip()}
+    names, own = set(), []
+    while len(rest) >= 2 and rest[0] in ("--names", "--own"):
+        if rest[0] == "--own":
+            own.append(rest[1])
+        else:
+            with open(rest[1], encoding="utf-8", errors="replace") as listed:
+                names |= {line.rstrip("\n") for line in listed if line.strip()}
         rest = rest[2:]
-    links = set(rest)
-    names |= links
+    names |= set(rest)
     found = []
-
-    def through_link(path):
-        """Whether a path of the test's folder passes one of its links before its last part."""
-        parts = path[len(folder):].split("/") if path.startswith(folder) else path.split("/")
-        return any(part in links for part in parts[:-1])
-
-    def ends_in_link(path):
-        return path.rstrip("/").split("/")[-1] in links
-
     seen_any = False
     try:
         trace = open(sys.argv[2], encoding="utf-8", errors="replace")
@@ -132,46 +184,81 @@ def main():
     with trace:
         for line in trace:
             m = CALL.match(line.strip())
-            if not m:
+            if not m or (m.group(2) not in BY_PATH and m.group(2) not in AT_CALLS):
                 continue
-            call, rest = m.group(2), m.group(3)
-            args = arguments(rest)
-            if call in BY_PATH:
-                path = unquoted(args[0]) if args else None
-                if path is None or not path.startswith(folder):
-                    continue
-                seen_any = True
-                follows = BY_PATH[call] and not (call in ("open", "creat") and len(args) > 1 and "O_NOFOLLOW" in args[1])
-                if through_link(path) or (follows and ends_in_link(path)):
-                    found.append(line.strip())
-            elif call in AT_CALLS:
-                name_index = 2 if call == "symlinkat" else 1
-                name = unquoted(args[name_index]) if len(args) > name_index else None
-                if name is None:
-                    continue
-                at_cwd = args[0] == "AT_FDCWD"
-                if at_cwd and not name.startswith(folder):
-                    continue
-                if not at_cwd and "/" not in name and name not in names:
-                    continue
-                if not at_cwd and name.startswith("/") and not name.startswith(folder):
-                    continue
-                seen_any = True
-                flags_index, keep = AT_CALLS[call]
-                flags = args[flags_index] if flags_index is not None and len(args) > flags_index else ""
-                follows = call in ALWAYS_FOLLOW or (call not in NEVER_FOLLOW and keep is not None and keep not in flags)
-                if name == "" and "AT_EMPTY_PATH" in flags:
-                    continue
-                # A path from the working folder is judged by the links it passes and ends in; a
-                # name relative to a held descriptor follows whatever stands there by then.
-                if through_link(name) or (follows and (ends_in_link(name) or (not at_cwd and name in names))):
-                    found.append(line.strip())
+            why, seen = judge(m.group(2), arguments(m.group(3)), folder, names, own)
+            seen_any = seen_any or seen
+            if why:
+                found.append(f"{why}: {line.strip()}")
     if not seen_any:
         print(f"{sys.argv[2]}: the trace holds no call on a name of {folder}")
         return 1
     for line in found:
         print(line)
     return 1 if found else 0
+
+
+# The self-test's planted trace: the walk of /T/real/a.txt as the program makes it, each line of which
+# must pass, and looks that leave the walk, each of which must be named.
+PLANTED_CLEAN = """\
+100 openat(AT_FDCWD, "/", O_RDONLY|O_PATH|O_DIRECTORY|O_CLOEXEC) = 3
+100 openat(3, "T", O_RDONLY|O_NOFOLLOW|O_PATH|O_DIRECTORY|O_CLOEXEC) = 4
+100 openat(4, "real", O_RDONLY|O_NOFOLLOW|O_PATH|O_DIRECTORY|O_CLOEXEC) = 5
+100 newfstatat(5, "a.txt", {st_mode=S_IFREG|0644, st_size=3, ...}, AT_SYMLINK_NOFOLLOW) = 0
+100 openat(5, "a.txt", O_RDONLY|O_NOFOLLOW|O_CLOEXEC) = 6
+100 newfstatat(6, "", {st_mode=S_IFREG|0644, st_size=3, ...}, AT_EMPTY_PATH) = 0
+100 readlinkat(4, "ln-dir", "real", 4096) = 4
+100 renameat(5, ".a.txt.tmp", 5, "a.txt") = 0
+100 openat(AT_FDCWD, "/usr/lib/locale/locale-archive", O_RDONLY|O_CLOEXEC) = 7
+100 openat(AT_FDCWD, "/T/hold/reached", O_WRONLY|O_CLOEXEC) = 8
+"""
+PLANTED_FAULTS = [
+    '101 openat(5, "a.txt", O_RDONLY|O_CLOEXEC) = 6',
+    '102 openat(3, "T/real/a.txt", O_RDONLY|O_NOFOLLOW|O_CLOEXEC) = 6',
+    '103 openat(AT_FDCWD, "/T/real/a.txt", O_RDONLY|O_NOFOLLOW|O_CLOEXEC) = 6',
+    '104 openat(5, "/T/real/a.txt", O_RDONLY|O_NOFOLLOW|O_CLOEXEC) = 6',
+    '105 newfstatat(5, "a.txt", {st_mode=S_IFREG|0644, st_size=3, ...}, 0) = 0',
+    '106 statx(5, "a.txt", AT_STATX_SYNC_AS_STAT, STATX_ALL, {stx_mask=STATX_BASIC_STATS}) = 0',
+    '107 stat("/T/real/a.txt", {st_mode=S_IFREG|0644, st_size=3, ...}) = 0',
+    '108 openat(AT_FDCWD, "T/real/a.txt", O_RDONLY|O_NOFOLLOW) = 6',
+    '111 openat(7, "plugins/any.so", O_RDONLY|O_NOFOLLOW|O_CLOEXEC) = 8',
+    '109 renameat(5, "b.txt", 5, "real/a.txt") = 0',
+    '110 faccessat2(5, "a.txt", R_OK, 0) = 0',
+]
+
+
+def self_test():
+    """Runs the reader as a process of its own over the planted traces: the clean walk passes, each
+    fault planted into it is named, and a trace of nothing on the test's folder fails."""
+    import os
+    import subprocess
+    import tempfile
+    failures = []
+    with tempfile.TemporaryDirectory() as scratch:
+        def run(text):
+            trace = os.path.join(scratch, "planted.trace")
+            with open(trace, "w", encoding="utf-8") as out:
+                out.write(text)
+            return subprocess.run([sys.executable, os.path.abspath(__file__), "/T", trace, "--own", "/T/hold/",
+                                   "--names", names, "ln-dir"], capture_output=True, text=True)
+        names = os.path.join(scratch, "names")
+        with open(names, "w", encoding="utf-8") as out:
+            out.write("real\na.txt\nb.txt\nhold\n")
+        clean = run(PLANTED_CLEAN)
+        if clean.returncode != 0:
+            failures.append(f"the walk as the program makes it was named:\n{clean.stdout}")
+        for fault in PLANTED_FAULTS:
+            result = run(PLANTED_CLEAN + fault + "\n")
+            if result.returncode != 1 or fault not in result.stdout or len(result.stdout.splitlines()) != 1:
+                failures.append(f"not named alone: {fault}\n{result.stdout}")
+        if run('100 openat(AT_FDCWD, "/usr/lib/x", O_RDONLY) = 3\n').returncode != 1:
+            failures.append("a trace of nothing on the test's folder passed")
+    for failure in failures:
+        print(f"self-test: {failure}", file=sys.stderr)
+    if failures:
+        return 1
+    print(f"self-test: the walk passed, {len(PLANTED_FAULTS)} planted looks named")
+    return 0
 
 
 if __name__ == "__main__":
