@@ -119,7 +119,10 @@ TConversionStatus TRewriterItemConverter::Noted(TConversionStatus status, bool o
 
 std::string TItemConverter::BinaryFileReason(const std::string&) const { return kReasonBinaryFile; }
 
-std::optional<TSourceAtCommit> TRewriterItemConverter::SourceAtCommit() const { return m_rewriter.SourceAtCommit; }
+std::optional<TSourceAtCommit> TRewriterItemConverter::TakeSourceAtCommit()
+{
+    return std::exchange(m_rewriter.SourceAtCommit, std::nullopt);
+}
 
 // A file that detection reads as binary may be UTF-16 text without a byte-order mark, which it
 // takes only where the zero bytes of Latin text show it: such a file is said to be one, with the
@@ -1050,12 +1053,14 @@ namespace {
             } catch (...) {
                 result.status = convStatusProcessingFailed;
             }
+            // Taken whatever came of the conversion, so that the converter holds nothing of it later.
+            std::optional<TSourceAtCommit> sourceAtCommit = m_converter.TakeSourceAtCommit();
             if (ConversionSucceeded(result.status)) {
                 if (!result.inGroup) {
                     if (written.file.inode != 0 && written.target == target)
                         result.made.file = TFileIdentity { written.file.device, written.file.inode };
                     result.made.size = written.size;
-                    result.made.source = m_converter.SourceAtCommit();
+                    result.made.source = std::move(sourceAtCommit);
                 }
                 return result;
             }

@@ -57,10 +57,11 @@ public:
     // Set by the run before each file: whether a source with binary content must be refused.
     bool RefuseBinary = false;
     // The source of the last Convert or ConvertInGroup as the check just before its result took
-    // the target's name found it, still as it was read; nothing where the converter does not tell,
-    // or where the result waits in the group, whose commit tells it. A source is deleted only
-    // where this shows what was read: a converter that does not tell keeps its sources.
-    [[nodiscard]] virtual std::optional<TSourceAtCommit> SourceAtCommit() const { return std::nullopt; }
+    // the target's name found it, still as it was read, handed over once (the converter keeps no
+    // copy, nor the folder it may hold); nothing where the converter does not tell, or where the
+    // result waits in the group, whose commit tells it. A source is deleted only where this shows
+    // what was read: a converter that does not tell keeps its sources.
+    [[nodiscard]] virtual std::optional<TSourceAtCommit> TakeSourceAtCommit() { return std::nullopt; }
 };
 
 // The program's converter: the streaming entry of the rewriter, which picks the streamed or the
@@ -80,7 +81,7 @@ public:
     [[nodiscard]] std::string FailureReason() const override { return m_reason; }
     [[nodiscard]] bool TestsBinaryContent() const override { return true; }
     [[nodiscard]] std::string BinaryFileReason(const std::string& source) const override;
-    [[nodiscard]] std::optional<TSourceAtCommit> SourceAtCommit() const override;
+    [[nodiscard]] std::optional<TSourceAtCommit> TakeSourceAtCommit() override;
 
 private:
     // Keeps the reason of status; ofTarget: the target is another file than the source, so that

@@ -71,6 +71,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -161,9 +162,10 @@ namespace {
             return name.starts_with("same") ? convStatusNotChanged : convStatusChanged;
         }
         // A clock not known has the run compare the source's bytes with what was read.
-        [[nodiscard]] std::optional<TSourceAtCommit> SourceAtCommit() const override
+        [[nodiscard]] std::optional<TSourceAtCommit> TakeSourceAtCommit() override
         {
-            return m_read ? std::optional<TSourceAtCommit>(TSourceAtCommit { *m_read, {} }) : std::nullopt;
+            const std::optional<TReadState> read = std::exchange(m_read, std::nullopt);
+            return read ? std::optional<TSourceAtCommit>(TSourceAtCommit { *read, {} }) : std::nullopt;
         }
 
     private:
