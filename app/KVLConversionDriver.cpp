@@ -18,6 +18,7 @@
 #include "textengine/KVLTextFilesBinary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -117,6 +118,11 @@ TConversionStatus TRewriterItemConverter::Noted(TConversionStatus status, bool o
 }
 
 std::string TItemConverter::BinaryFileReason(const std::string&) const { return kReasonBinaryFile; }
+
+std::optional<TSourceAtCommit> TRewriterItemConverter::TakeSourceAtCommit()
+{
+    return std::exchange(m_rewriter.SourceAtCommit, std::nullopt);
+}
 
 // A file that detection reads as binary may be UTF-16 text without a byte-order mark, which it
 // takes only where the zero bytes of Latin text show it: such a file is said to be one, with the
@@ -351,8 +357,8 @@ TWrittenFiles LookAfterWrite(const std::string& source, const std::string& targe
     return files;
 }
 
-std::string SourceKeptBecause(
-    const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read)
+std::string SourceKeptBecause(const TWrittenFiles& files, const std::string& source, const std::string& target,
+    const std::optional<TFileIdentity>& found, const TWriteMade& made)
 {
     // A look that failed leaves open whether the result is the source itself, under another
     // spelling or through a link: deleting it then could delete the result.
@@ -364,25 +370,51 @@ std::string SourceKeptBecause(
         return failedLook("its result", files.targetError);
     if (!files.source)
         return failedLook("the source", files.sourceError);
-    if (!read)
+    if (!found)
         return "the source could not be looked at when the run began";
-    if (*files.source != *read)
+    if (*files.source != *found)
         return "another file has taken its name";
-    // The result is looked at once more just before the deletion: a source goes only while its
-    // result is there.
+    if (!made.file || !made.source)
+        return kKeptWriteNotKnown;
+    // The source is looked at once more just before its deletion, where its read left it (its held
+    // folder, or the end of the way its link was walked), by the measure the commit of its result
+    // used: text another program added since then is in no result, and would go with the source.
+    bool folderReplaced = false;
+    int lookError = 0;
+    if (!StillAsRead(source, made.source->read, made.source->clock, &folderReplaced, &lookError)) {
+        if (folderReplaced)
+            return FileErrorText(kErrorFolderReplaced);
+        if (lookError != 0)
+            return failedLook("the source", lookError);
+        return kKeptSourceChanged;
+    }
+    // So is the result, as the entry it is: a source goes only while its result's name leads to the
+    // file the run wrote there, whole, never to another file, a link or a file cut since.
     struct stat info
     {
     };
     errno = 0;
-    if (target.empty() || !StatAlongLinks(target, info))
+    if (target.empty() || !StatHeld(target, info))
         return failedLook("its result", target.empty() ? ENOENT : (errno ? errno : ENOENT));
+    if (!S_ISREG(info.st_mode) || TFileIdentity { uint64_t(info.st_dev), uint64_t(info.st_ino) } != *made.file
+        || uint64_t(info.st_size) != made.size)
+        return kKeptResultReplaced;
     return {};
 }
 
-bool MayDeleteSource(const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read)
+bool MayDeleteSource(const TWrittenFiles& files, const std::string& source, const std::string& target,
+    const std::optional<TFileIdentity>& found, const TWriteMade& made)
 {
-    return !files.sameFile && SourceKeptBecause(files, target, read).empty();
+    return !files.sameFile && SourceKeptBecause(files, source, target, found, made).empty();
 }
+
+namespace {
+
+    std::atomic<TBeforeDeletionLookHook> g_beforeDeletionLook { nullptr };
+
+} // namespace
+
+void SetBeforeDeletionLookHookForTesting(TBeforeDeletionLookHook hook) { g_beforeDeletionLook.store(hook); }
 
 namespace {
 
@@ -813,6 +845,8 @@ namespace {
             TItemFailureOf failure;
             bool converted = false;
             bool inGroup = false;
+            // What the write told of itself and of the source, where it was made outside the group.
+            TWriteMade made;
         };
 
         // A source whose text test was left to the run and that is binary: no number, no status, and
@@ -989,12 +1023,20 @@ namespace {
             // commit, which changes the file's status: it is committed before this name is read.
             if (m_group && m_claims.FileWaitsInGroup(looks.claimed))
                 CommitGroup();
+            // So is a result whose source is another name of this file, to be deleted after its
+            // commit: that deletion changes the file's status, so this name read before it would be
+            // found changed since its read.
+            if (m_group && item.id && m_deletedAfterCommit.count(*item.id) != 0)
+                CommitGroup();
             m_converter.RefuseBinary = mustTest && m_converter.TestsBinaryContent();
             result.converted = true;
+            // The item's own write, outside a group, notes the file it puts at the target.
+            TRunFileRules::TWrittenFile written;
+            TRunFileRules::TItemExpectations expects;
+            expects.written = &written;
             // A link at the target is followed only to the source itself, and the source read is the
             // file the run took it for. Where the look above found no file at the target, the write
             // need not look again.
-            TRunFileRules::TItemExpectations expects;
             expects.linkTarget
                 = item.id ? TRunFileRules::TFileId { item.id->device, item.id->inode } : TRunFileRules::TFileId {};
             if (item.id) {
@@ -1017,8 +1059,17 @@ namespace {
             } catch (...) {
                 result.status = convStatusProcessingFailed;
             }
-            if (ConversionSucceeded(result.status))
+            // Taken whatever came of the conversion, so that the converter holds nothing of it later.
+            std::optional<TSourceAtCommit> sourceAtCommit = m_converter.TakeSourceAtCommit();
+            if (ConversionSucceeded(result.status)) {
+                if (!result.inGroup) {
+                    if (written.file.inode != 0 && written.target == target)
+                        result.made.file = TFileIdentity { written.file.device, written.file.inode };
+                    result.made.size = written.size;
+                    result.made.source = std::move(sourceAtCommit);
+                }
                 return result;
+            }
             result.reason = m_converter.FailureReason();
             // A source that the read's own open found gone (between the run's look and the read)
             // is not found, whatever a look after it finds at its name by then.
@@ -1071,21 +1122,23 @@ namespace {
                 result.reason = m_converter.BinaryFileReason(PathOf(item));
             }
             if (!result.inGroup) {
-                Finish(item, target, result.status, result.reason, std::nullopt, outcome.declined);
+                Finish(item, target, result.status, result.reason, result.made, outcome.declined);
                 return;
             }
             if (ConversionSucceeded(result.status))
                 m_claims.Claim(looks.claimed);
             item.finished = true;
             m_waiting.push_back({ k, target, result.status });
+            if (m_storage.OptDeleteOriginalFile() && ConversionSucceeded(result.status) && item.id)
+                m_deletedAfterCommit.insert(*item.id);
             if (m_group->Count() >= kGroupSize || m_group->Full())
                 CommitGroup();
         }
 
-        // What follows a completed write, and the status into the item. written: the identity of
-        // the file now at target, where the group that wrote it knows it.
+        // What follows a completed write, and the status into the item. made: what the write told
+        // of the file it put at target and of its source, where it told it.
         void Finish(TRunItem& item, const std::string& target, TConversionStatus status, std::string_view why,
-            const std::optional<TFileIdentity>& written = std::nullopt, bool declined = false)
+            const TWriteMade& made = {}, bool declined = false)
         {
             item.finished = true;
             const std::string& source = PathOf(item);
@@ -1102,17 +1155,22 @@ namespace {
                 // The source is looked at again only where something is done with it: its item
                 // read again in the window, or its deletion.
                 const bool reread = !m_batch && m_hooks.RereadItem;
+                if (const TBeforeDeletionLookHook hook = g_beforeDeletionLook.load();
+                    hook && m_storage.OptDeleteOriginalFile() && source != target)
+                    hook(source, target);
                 const TWrittenFiles files
-                    = LookAfterWrite(source, target, written, reread || m_storage.OptDeleteOriginalFile());
+                    = LookAfterWrite(source, target, made.file, reread || m_storage.OptDeleteOriginalFile());
                 if (files.target)
                     m_claims.Written(target, *files.target);
                 if (files.sameFile && reread)
                     m_hooks.RereadItem(item.index);
                 // The source goes from the folder it was read in, and only while its name there
-                // still leads to the file that was read (LookAfterWrite looked in that folder); a
-                // source that stays, whatever kept it, is the run's failure.
+                // still leads to the file that was read, as it was read, and its result's name to
+                // the file written (the delete-source rule); a source that stays, whatever kept it,
+                // is the run's failure.
                 if (m_storage.OptDeleteOriginalFile() && !files.sameFile) {
-                    if (const std::string kept = SourceKeptBecause(files, target, item.id); !kept.empty()) {
+                    if (const std::string kept = SourceKeptBecause(files, source, target, item.id, made);
+                        !kept.empty()) {
                         status = convStatusError;
                         notDeleted = std::string(kReasonSourceKept) + ": " + kept;
                         why = notDeleted;
@@ -1227,6 +1285,7 @@ namespace {
                 return;
             // Taken out first, so that no later commit finishes them again.
             const std::vector<TWaiting> waiting = std::exchange(m_waiting, {});
+            m_deletedAfterCommit.clear();
             // The results as the commit gave them, sorted by tag in place: taking them allocates
             // nothing, so no throw after the commit loses which files took their targets' names.
             std::vector<TFileWriteGroup::TCommitted> committed;
@@ -1270,9 +1329,11 @@ namespace {
             }
             TConversionStatus status = entry.status;
             std::string why;
-            std::optional<TFileIdentity> written;
+            TWriteMade made;
             if (file) {
-                written = TFileIdentity { uint64_t(file->device), uint64_t(file->inode) };
+                made.file = TFileIdentity { uint64_t(file->device), uint64_t(file->inode) };
+                made.size = file->size;
+                made.source = file->source;
                 // A source that changed after it was read fails as it does when the change is seen
                 // while it is read; one that could not be looked at names the look's error.
                 if (file->sourceChanged) {
@@ -1286,10 +1347,10 @@ namespace {
                     // at its target all the same (converted in place, it is the source now): no
                     // later result of the run goes over it, and its source is not deleted.
                     if (file->renamed)
-                        m_claims.Written(entry.target, *written);
+                        m_claims.Written(entry.target, *made.file);
                 }
             }
-            Finish(item, entry.target, status, why, written);
+            Finish(item, entry.target, status, why, made);
         }
 
         TFileListViewCore& m_list;
@@ -1312,6 +1373,8 @@ namespace {
         TRunFileRules m_rules { m_folders };
         std::unique_ptr<TFileWriteGroup> m_group;
         std::vector<TWaiting> m_waiting;
+        // The files whose results wait in the group and which are to be deleted after its commit.
+        std::set<TFileIdentity> m_deletedAfterCommit;
         // The folders the run made whose names were flushed in the folder above them, counted in
         // the storage's list of them, and those whose flush failed, with its error.
         size_t m_madeFlushed = 0;

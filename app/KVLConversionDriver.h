@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/KVLBasic.h"
+#include "platform/ChangeCheck.h"
 #include "textengine/KVLRewriterObjectsStatus.h"
 
 #include <compare>
@@ -55,6 +56,12 @@ public:
     [[nodiscard]] virtual std::string BinaryFileReason(const std::string& source) const;
     // Set by the run before each file: whether a source with binary content must be refused.
     bool RefuseBinary = false;
+    // The source of the last Convert or ConvertInGroup as the check just before its result took
+    // the target's name found it, still as it was read, handed over once (the converter keeps no
+    // copy, nor the folder it may hold); nothing where the converter does not tell, or where the
+    // result waits in the group, whose commit tells it. A source is deleted only where this shows
+    // what was read: a converter that does not tell keeps its sources.
+    [[nodiscard]] virtual std::optional<TSourceAtCommit> TakeSourceAtCommit() { return std::nullopt; }
 };
 
 // The program's converter: the streaming entry of the rewriter, which picks the streamed or the
@@ -74,6 +81,7 @@ public:
     [[nodiscard]] std::string FailureReason() const override { return m_reason; }
     [[nodiscard]] bool TestsBinaryContent() const override { return true; }
     [[nodiscard]] std::string BinaryFileReason(const std::string& source) const override;
+    [[nodiscard]] std::optional<TSourceAtCommit> TakeSourceAtCommit() override;
 
 private:
     // Keeps the reason of status; ofTarget: the target is another file than the source, so that
@@ -109,6 +117,14 @@ inline constexpr const char* kReasonBinaryFile = "binary file";
 inline constexpr const char* kReasonSourceNotDeleted = "the source could not be deleted";
 // Written, but the source asked to be deleted was not, as the delete-source rule kept it; why follows.
 inline constexpr const char* kReasonSourceKept = "the source was kept";
+// Why the rule keeps a source: the look just before its deletion found it changed since it was read
+// (its size, times, identity, or its bytes where its times cannot tell).
+inline constexpr const char* kKeptSourceChanged = "it changed after it was read";
+// Why the rule keeps a source: its result's name no longer leads to the file the run wrote there,
+// whole (another file, a link, something else, or the file cut or grown).
+inline constexpr const char* kKeptResultReplaced = "its result was replaced";
+// Why the rule keeps a source: the converter did not tell which file it wrote, or what it read.
+inline constexpr const char* kKeptWriteNotKnown = "what was read of it or written from it is not known";
 // Written and the source deleted, but the deletion is not on the disk: after a power loss the source
 // may be back beside its result. The system's reason follows.
 inline constexpr const char* kReasonDeletionNotFlushed = "the source was deleted, but its folder could not be flushed";
@@ -291,17 +307,40 @@ struct TWrittenFiles
 [[nodiscard]] TWrittenFiles LookAfterWrite(const std::string& source, const std::string& target,
     const std::optional<TFileIdentity>& written, bool lookAtSource = true);
 
+// What the run knows of a result it wrote: the file it put at the target's name and the bytes
+// written to it, told by the write itself (the group's commit, or the item's write noting it), and
+// the source as the check just before that rename found it, still as it was read.
+struct TWriteMade
+{
+    std::optional<TFileIdentity> file;
+    uint64_t size = 0;
+    std::optional<TSourceAtCommit> source;
+};
+
 // The delete-source rule: after a completed write the source may be deleted only when the target
-// is another file and exists, and only while the source's path still names the file that was read
-// (read: its identity then), so that a result of this run written over it since is kept.
-[[nodiscard]] bool MayDeleteSource(
-    const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read);
+// is another file, and only where the look just before the deletion shows that this is safe: the
+// source's path still names the file the run took it for (found: its identity then) and that file
+// is still as the conversion read it, by the measure of the check its result's commit made
+// (StillAsRead: its identity, size and times, and its bytes where the times cannot tell), and the
+// result's name, no link followed, still leads to the file written (made), whole. So a result of
+// this run written over the source since, a source another program changed since it was read, and
+// a result replaced, cut or made a link since it took its name all keep the source.
+[[nodiscard]] bool MayDeleteSource(const TWrittenFiles& files, const std::string& source, const std::string& target,
+    const std::optional<TFileIdentity>& found, const TWriteMade& made);
 // Why the delete-source rule keeps a source that is another file than its result (files.sameFile
-// false): its result or the source gone or not to be looked at, or another file at the source's
-// path than the one read; "" where the source may be deleted. A look that failed keeps the source,
-// as it leaves open whether the result is the source under another name.
-[[nodiscard]] std::string SourceKeptBecause(
-    const TWrittenFiles& files, const std::string& target, const std::optional<TFileIdentity>& read);
+// false): its result or the source gone or not to be looked at, another file at the source's path
+// than the one found, the source changed since it was read (kKeptSourceChanged), the result
+// replaced (kKeptResultReplaced), or what was read or written not told (kKeptWriteNotKnown); ""
+// where the source may be deleted. A look that failed keeps the source, as it leaves open whether
+// the result is the source under another name, or whether either changed.
+[[nodiscard]] std::string SourceKeptBecause(const TWrittenFiles& files, const std::string& source,
+    const std::string& target, const std::optional<TFileIdentity>& found, const TWriteMade& made);
+
+// For tests: while set, a run that is to delete a source calls hook with the source's and the
+// result's paths just before the looks at both that decide whether it may (the result and every
+// result of its group have their names by then); nullptr removes it.
+using TBeforeDeletionLookHook = void (*)(const std::string& source, const std::string& target);
+void SetBeforeDeletionLookHookForTesting(TBeforeDeletionLookHook hook);
 
 // One run over the list: all items, or only those whose rows are selected. A source that the
 // engine's binary test marks binary is refused (processing failed) and nothing is written. A link
@@ -311,8 +350,10 @@ struct TWrittenFiles
 // without one an existing target is overwritten. An item whose target was written earlier in this
 // run, or is the source of an item still to come, gets convStatusFileExists and nothing is
 // written, so that no result overwrites another and no source is destroyed before it is read. The source is deleted
-// (when the storage panel asks it) only after a completed write, and only when the target is another file; a source
-// that cannot be deleted gives its item convStatusError with the reason, a failure of the run. Every folder the
+// (when the storage panel asks it) only after a completed write, only when the target is another file, and only
+// where the delete-source rule finds it still as read and its result still the file written (MayDeleteSource); a
+// source kept by that rule, or that cannot be deleted, gives its item convStatusError with the reason, a failure of
+// the run. Every folder the
 // run reads from or writes into is held by descriptor from its first use (the target folder the user named from the
 // start) to the end of the run (platform/HeldFolders.h), and a source whose path leads to another file than the
 // run started on fails as changed. A run

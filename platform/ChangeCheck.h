@@ -130,6 +130,15 @@ struct TReadState
 [[nodiscard]] bool StillAsRead(const std::string& path, const TReadState& read, const TFileClockReading& clock,
     bool* folderReplaced = nullptr, int* lookError = nullptr);
 
+// A source as the write made from it found it just before the result took the target's name: what
+// was read, and the clock the check was given. StillAsRead with both tells later (before the source
+// is deleted) whether the source is still the file read, as it was read, by the same measure.
+struct TSourceAtCommit
+{
+    TReadState read;
+    TFileClockReading clock;
+};
+
 // For tests: while a hook is set, the kind of file system a path lies on (the type statfs gives,
 // for the file checked and for the clock's folder) is asked of it instead of the system; nothing
 // means the kind cannot be told. nullptr removes it.

@@ -253,7 +253,8 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
     std::map<const THeldFolder*, std::vector<size_t>> renamedInto;
     for (size_t i = 0; i < pending.size(); ++i) {
         TEntry& entry = pending[i];
-        TCommitted committed { entry.tag, entry.file.target, flushed[i], entry.file.device, entry.file.inode };
+        TCommitted committed { entry.tag, entry.file.target, flushed[i], entry.file.device, entry.file.inode,
+            entry.file.size };
         // The temporary file and its target share their folder, so a rename that finds no file means
         // the temporary file vanished after it was flushed: what was written is lost, not the name.
         const auto failedRename = [](int error) {
@@ -273,6 +274,10 @@ std::vector<TFileWriteGroup::TCommitted> TFileWriteGroup::Commit()
                 folderReplaced ? kErrorFolderReplaced : (lookError != 0 ? lookError : ECANCELED) };
             committed.sourceChanged = true;
         }
+        // Moved, not copied: the entry is done with them, and a commit of many files holds no
+        // second copy.
+        if (committed.result && entry.source)
+            committed.source = TSourceAtCommit { std::move(entry.source->read), std::move(entry.file.clock) };
         if (committed.result) {
             if (const int error = entry.file.TakeTargetName(); error != 0)
                 committed.result = failedRename(error);

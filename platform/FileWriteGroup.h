@@ -109,6 +109,8 @@ public:
         // The file now at target, when result is Written: what the caller compares later paths with.
         uint64_t device = 0;
         uint64_t inode = 0;
+        // The bytes written to it: a file at target of another size is no longer the one written.
+        uint64_t size = 0;
         // The file's source was changed, replaced or removed after it was read; result is then
         // WriteFailed with ECANCELED, or with kErrorFolderReplaced where the source's folder was
         // found to be another than the one it was read in, or with the look's own error where the
@@ -117,6 +119,10 @@ public:
         // The file took its target's name: it is at target even where result tells a failure after
         // the rename (its folder's flush, its close), which made the name, or the file, not durable.
         bool renamed = false;
+        // The source as the check just before the rename found it, still as it was read, where the
+        // file was added with one and that check let it take its name: what a later look at the
+        // source (before it is deleted) compares with.
+        std::optional<TSourceAtCommit> source {};
     };
     // Makes every pending file durable, each by a flush of its own, then renames each over its
     // target in the order they were added. A file that cannot be flushed (a write error surfacing,

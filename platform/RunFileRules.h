@@ -38,6 +38,14 @@ public:
         uint64_t inode = 0;
     };
 
+    // The file an atomic write put at its target's name: which file it is, and the bytes written.
+    struct TWrittenFile
+    {
+        std::string target; // the target's path, as the write was given it
+        TFileId file;
+        uint64_t size = 0;
+    };
+
     // What one item expects, for TForItem.
     struct TItemExpectations
     {
@@ -64,6 +72,11 @@ public:
         // again: the driver has just looked (following links) and found no file there. A file that
         // takes the name meanwhile is replaced as one found there would be. Empty: none.
         std::string missingTarget;
+        // Where given, an atomic write made for the item notes here the file it puts at its
+        // target's name as it renames it there (a write that fails before the rename notes
+        // nothing), so that the run knows which file it wrote without looking at the name again: a
+        // look after the rename could find a file another program put there since.
+        TWrittenFile* written = nullptr;
     };
 
     // Every atomic write under the rules asks it just before its finished file takes the target's

@@ -1176,8 +1176,17 @@ TFileWriteResult TAtomicFileWriter::Commit()
         Discard();
         return Failure(TFileWriteStatus::WriteFailed, ECANCELED);
     }
+    // The file the item's write puts at its target is noted before the rename, so that nothing
+    // after it allocates; a rename that fails takes the note back.
+    TRunFileRules::TWrittenFile* written = nullptr;
+    if (const TRunFileRules* rules = TRunFileRules::Current(); rules && rules->Item().written) {
+        written = rules->Item().written;
+        *written = { m_target, { m_device, m_inode }, m_written };
+    }
     CallHeldStepHook(THeldStep::BeforeRename, m_target);
     if (const int error = RenameTemporary(*m_held, m_temporary, m_targetName); error != 0) {
+        if (written)
+            written->file = {};
         Discard();
         return Failure(TFileWriteStatus::CannotCreate, error);
     }

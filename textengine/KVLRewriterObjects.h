@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -237,6 +238,10 @@ public:
     // Whether ConvertFile refuses a source with binary content, and whether the last one did.
     bool RefuseBinary = false;
     bool FoundBinary = false;
+    // The source of the last ConvertFile as the check just before its result took the target's
+    // name found it, still as it was read; nothing where no result took its name, or where it
+    // waits in a group, whose commit tells it (TFileWriteGroup::TCommitted::source).
+    std::optional<TSourceAtCommit> SourceAtCommit;
     int32_t FileNumber = 1;
     int32_t FileCount = 1;
     CodePageId DetectedCodePage = kNoDetectedCodePage;

@@ -427,6 +427,8 @@ TConversionStatus TRewriterStream::ConvertWhole(TRewriterObj& converter, const s
     TRunFileRules::TWriteExpectations expects;
     expects.commitCheck = [&](const TFileClockReading& clock) {
         sourceChanged = !StillAsRead(sourceName, read, clock, &folderReplaced, &lookError);
+        if (!sourceChanged)
+            converter.SourceAtCommit = TSourceAtCommit { read, clock };
         return !sourceChanged;
     };
     expects.newFileMode = held->PermissionBits();
@@ -481,6 +483,7 @@ TConversionStatus TRewriterStream::ConvertFile(TRewriterObj& r, const std::strin
 {
     r.FailureReason.clear();
     r.FoundBinary = false;
+    r.SourceAtCommit.reset();
     const bool whole = seams.wholeText || !OnlyReadsConvertsLineBreaksAndWrites(r);
     // A streamed file is tested while it is written, in its one reading (see TStreamConversion::Run);
     // a file taken whole is tested once it is loaded, before anything is written. Where the reading
@@ -1035,6 +1038,8 @@ private:
             TRunFileRules::TWriteExpectations expects;
             expects.commitCheck = [&](const TFileClockReading& clock) {
                 sourceChanged = !m_file.UnchangedAt(clock, &folderReplaced, &lookError);
+                if (!sourceChanged)
+                    m_r.SourceAtCommit = TSourceAtCommit { m_file.ReadState(), clock };
                 return !sourceChanged;
             };
             const TRunFileRules::TForWrite write(std::move(expects));

@@ -1,14 +1,16 @@
 // The two rules of the conversion run that decide over files besides the one converted: the target
 // claim (no result overwrites another result of the run, or a source still to be read) and the
-// delete-source rule (the source goes only when it is another file than the result and is still
-// the file that was read).
+// delete-source rule (the source goes only when it is another file than the result, is still the
+// file that was read, as it was read, and its result's name still leads to the file written).
 #include "app/KVLConversionDriver.h"
 
+#include "platform/SafeFile.h"
 #include "testsupport/TestSupport.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace rs {
@@ -93,49 +95,111 @@ namespace {
         EXPECT_TRUE(taken({ 0, 0 }));
     }
 
-    TEST(MayDeleteSource, OnlyAnotherFileThanTheResultThatIsStillTheFileRead)
+    // What a write of result from the source tells the rule: the source read now, whole, and the
+    // result written now. A clock not known has the rule compare the source's bytes as well.
+    TWriteMade WriteMadeNow(const std::string& source, const std::string& target, const std::string& result)
+    {
+        TWriteMade made;
+        std::optional<TFileReader> reader = TFileReader::Open(source);
+        EXPECT_TRUE(reader.has_value());
+        if (!reader)
+            return made;
+        (void)reader->ReadToEnd();
+        made.source = TSourceAtCommit { reader->ReadState(), {} };
+        WriteBytes(target, result);
+        uint64_t size = 0;
+        made.file = FileIdentityOf(target, &size);
+        made.size = size;
+        return made;
+    }
+
+    TEST(MayDeleteSource, OnlyAnotherFileThanTheResultStillAsReadWhileItsResultIsTheFileWritten)
     {
         TTempFolder folder("rs-delete-rule");
         const std::string source = folder / "in.txt";
         const std::string target = folder / "out.txt";
+        // What becomes of the files after the write, before the look that decides.
+        enum TAfter {
+            afterNothing,
+            afterSourceReplaced, // another file takes the source's name
+            afterSourceAppended,
+            afterSourceCut,
+            afterSourceSameSizeNewBytes, // rewritten in place, its size kept
+            afterResultRemoved,
+            afterResultReplaced, // another file is renamed over the result
+            afterResultCut,
+            afterResultLinked, // the result moves aside, and a link to it takes its name
+            afterNotTold, // the converter told neither what it read nor what it wrote
+        };
         const struct
         {
             const char* what;
             std::string target; // the path the result was written to
-            bool replaceSource; // another file took the source's path after it was read
-            bool removeTarget; // the result is gone again
-            bool deleted;
-            const char* kept; // why the source is kept, where it is another file than the result
+            TAfter after;
+            const char* kept; // why the source is kept ("" deleted), where it is another file than the result
         } cases[] = {
-            { "a result in another file", target, false, false, true, "" },
-            { "the source's own path", source, false, false, false, nullptr },
-            { "another spelling of the source's path", folder / "./in.txt", false, false, false, nullptr },
-            { "a link to the source", folder / "link.txt", false, false, false, nullptr },
-            { "a source replaced since it was read", target, true, false, false, "another file has taken its name" },
-            { "a result that is gone", target, false, true, false, "its result is gone" },
+            { "a result in another file", target, afterNothing, "" },
+            { "the source's own path", source, afterNothing, nullptr },
+            { "another spelling of the source's path", folder / "./in.txt", afterNothing, nullptr },
+            { "a link to the source", folder / "link.txt", afterNothing, nullptr },
+            { "a source replaced since it was read", target, afterSourceReplaced, "another file has taken its name" },
+            { "a source appended to", target, afterSourceAppended, kKeptSourceChanged },
+            { "a source cut", target, afterSourceCut, kKeptSourceChanged },
+            { "a source rewritten to its size", target, afterSourceSameSizeNewBytes, kKeptSourceChanged },
+            { "a result that is gone", target, afterResultRemoved, "its result is gone" },
+            { "a result replaced", target, afterResultReplaced, kKeptResultReplaced },
+            { "a result cut", target, afterResultCut, kKeptResultReplaced },
+            { "a result made a link to the file written", target, afterResultLinked, kKeptResultReplaced },
+            { "a write that tells nothing", target, afterNotTold, kKeptWriteNotKnown },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
-            std::filesystem::remove(source);
-            std::filesystem::remove(target);
-            std::filesystem::remove(folder / "link.txt");
-            WriteBytes(source, "text");
+            for (const char* name : { "in.txt", "out.txt", "link.txt", "aside.txt" })
+                std::filesystem::remove(folder / name);
+            WriteBytes(source, "text\n");
             std::filesystem::create_symlink(source, folder / "link.txt");
-            const std::optional<TFileIdentity> read = FileIdentityOf(source);
-            if (c.replaceSource) {
+            const std::optional<TFileIdentity> found = FileIdentityOf(source);
+            TWriteMade made = c.target == target ? WriteMadeNow(source, target, "result\n") : TWriteMade {};
+            switch (c.after) {
+            case afterNothing:
+                break;
+            case afterSourceReplaced:
                 // The new file is made before the old one goes, so that it cannot get its inode.
                 WriteBytes(folder / "new.txt", "new");
                 std::filesystem::rename(folder / "new.txt", source);
-            }
-            if (c.target == target)
-                WriteBytes(target, "result");
-            const TWrittenFiles files = LookAfterWrite(source, c.target, std::nullopt);
-            if (c.removeTarget)
+                break;
+            case afterSourceAppended:
+                WriteBytes(source, "text\nmore\n");
+                break;
+            case afterSourceCut:
+                std::filesystem::resize_file(source, 2);
+                break;
+            case afterSourceSameSizeNewBytes:
+                WriteBytes(source, "TEXT\n");
+                break;
+            case afterResultRemoved:
                 std::filesystem::remove(target);
-            EXPECT_EQ(MayDeleteSource(files, c.target, read), c.deleted);
+                break;
+            case afterResultReplaced:
+                WriteBytes(folder / "other.txt", "result\n");
+                std::filesystem::rename(folder / "other.txt", target);
+                break;
+            case afterResultCut:
+                std::filesystem::resize_file(target, 0);
+                break;
+            case afterResultLinked:
+                std::filesystem::rename(target, folder / "aside.txt");
+                std::filesystem::create_symlink(folder / "aside.txt", target);
+                break;
+            case afterNotTold:
+                made = {};
+                break;
+            }
+            const TWrittenFiles files = LookAfterWrite(source, c.target, made.file);
+            EXPECT_EQ(MayDeleteSource(files, source, c.target, found, made), c.kept != nullptr && *c.kept == '\0');
             EXPECT_EQ(files.sameFile, c.kept == nullptr);
             if (c.kept) {
-                EXPECT_EQ(SourceKeptBecause(files, c.target, read), c.kept);
+                EXPECT_EQ(SourceKeptBecause(files, source, c.target, found, made), c.kept);
             }
         }
     }

@@ -27,6 +27,7 @@
 #include "platform/DialogService.h"
 #include "platform/FileErrors.h"
 #include "platform/MainThreadCalls.h"
+#include "platform/SafeFile.h"
 #include "platform/ShellInfo.h"
 #include "platform/Utf8.h"
 #include "testsupport/TestSupport.h"
@@ -63,12 +64,14 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -124,7 +127,8 @@ namespace {
     };
 
     // A converter that behaves per source file name: "load-false", "load-throws", "save-throws",
-    // "process-fails" and "same" fail or report no change; anything else is copied with a mark.
+    // "process-fails" and "same" fail or report no change; anything else is copied with a mark. It
+    // reads and writes as the program's converter does, and tells the run what it read.
     class TFakeConverter : public TItemConverter
     {
     public:
@@ -132,11 +136,17 @@ namespace {
         bool Load(const std::string& source) override
         {
             m_source = source;
+            m_read.reset();
             const std::string name = std::filesystem::path(source).filename().string();
             if (name.starts_with("load-false"))
                 return false;
             if (name.starts_with("load-throws"))
                 throw std::runtime_error("cannot read");
+            std::optional<TFileReader> reader = TFileReader::Open(source);
+            if (!reader)
+                return false;
+            m_content = reader->ReadToEnd();
+            m_read = reader->ReadState();
             return true;
         }
         TConversionStatus Save(const std::string& target) override
@@ -147,12 +157,21 @@ namespace {
             if (name.starts_with("process-fails"))
                 return convStatusProcessingFailed;
             Converted.push_back(m_source);
-            WriteBytes(target, ReadBytes(m_source) + "!");
+            if (!WriteFileAtomically(target, m_content + "!"))
+                return convStatusSavingFailed;
             return name.starts_with("same") ? convStatusNotChanged : convStatusChanged;
+        }
+        // A clock not known has the run compare the source's bytes with what was read.
+        [[nodiscard]] std::optional<TSourceAtCommit> TakeSourceAtCommit() override
+        {
+            const std::optional<TReadState> read = std::exchange(m_read, std::nullopt);
+            return read ? std::optional<TSourceAtCommit>(TSourceAtCommit { *read, {} }) : std::nullopt;
         }
 
     private:
         std::string m_source;
+        std::string m_content;
+        std::optional<TReadState> m_read;
     };
 
     class TFakeProgress : public TConversionProgress
