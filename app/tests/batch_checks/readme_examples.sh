@@ -133,7 +133,7 @@ docs/m.md: 6d 0a" "$got"
 # says: 1 for a failed file (the others converted), 2 for an unusable parameter (nothing converted),
 # and -batch --help names the keywords.
 in_readme '`%folder-N%` needs a folder in'
-in_readme '`-batch --help` names the keywords it accepts (and ends with 2), says what makes a file a list file, and names every encoding name that `enc` and `enc-read` take.'
+in_readme '`-batch --help` names the switches and keywords it accepts (and ends with 2), the values of `enc`, `enc-read`, `lb`, `lb-read` and `bom`, every encoding name that `enc` and `enc-read` take, and what makes a file a list file, in lines of fewer than 80 columns.'
 got=$(fresh_sources; cd $d/rx
     "$r" -batch data/p1/in/a.txt save-folder=%folder-1% lb=lf 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
     "$r" -batch data/p1/in/a.txt save-name=sub/%name% lb=lf 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
