@@ -80,7 +80,7 @@ namespace {
     {
         const char* key;
         bool (*accepts)(const std::string& value);
-        // The words taken, as the help gives them; encodingNames: an encoding name is taken too.
+        // The words taken; encodingNames: an encoding name is taken too, which follows them.
         const char* words;
         bool encodingNames;
     };
@@ -89,10 +89,10 @@ namespace {
     {
         static const std::vector<TKeywordRule> rules {
             { "enc", [](const std::string& v) { return NameToCodePage(v) == cpKeep || IsSelectableCodePageName(v); },
-                "keep, or an encoding name", true },
+                "keep, or", true },
             { "enc-read",
                 [](const std::string& v) { return NameToCodePage(v) == cpAuto || IsSelectableCodePageName(v); },
-                "auto or autodetect, or an encoding name", true },
+                "auto or autodetect, or", true },
             { "lb",
                 [](const std::string& v) {
                     const LineBreakId id = NameToLineBreak(v);
@@ -110,10 +110,18 @@ namespace {
         return rules;
     }
 
-    // What a storage or filter keyword given with no value would have meant to the user, had it been
-    // taken: an empty value is what a typo or an unset variable gives (save-folder=$OUT), and taking it
-    // as the keyword's default would convert the sources in place, or every file of a searched folder.
-    // A settings file's empty storage values keep meaning "keep": the window writes them so.
+    // What the words a keyword takes are: its own, and then where it takes one an encoding name,
+    // either named as such (the help, which lists the names apart) or with every name.
+    std::string RuleWords(const TKeywordRule& rule, bool withNames)
+    {
+        if (!rule.encodingNames)
+            return rule.words;
+        return std::string(rule.words) + " " + (withNames ? BatchEncodingNamesText() : "an encoding name");
+    }
+
+    // What to write in place of a storage or filter keyword given on the command line with no value.
+    // An empty value is what a typo or an unset variable gives (save-folder=$OUT), and taking it as the
+    // keyword's default would convert the sources in place, or every file of a searched folder.
     struct TNoValueRule
     {
         const char* key;
@@ -274,14 +282,9 @@ TStrArray CheckBatchKeywords(const TSortedParameters& sorted)
         if (!sorted.WasGiven(rule.key))
             continue;
         const std::string value = sorted.KeyValues.GetValue(rule.key, "");
-        if (!rule.accepts(value)) {
-            std::string accepted = rule.words;
-            if (rule.encodingNames)
-                accepted = accepted.substr(0, accepted.size() - std::string_view("an encoding name").size())
-                    + BatchEncodingNamesText();
+        if (!rule.accepts(value))
             errors.push_back(std::string(rule.key) + "=" + value + ": unknown value \"" + value + "\" for \"" + rule.key
-                + "\"; accepted: " + accepted);
-        }
+                + "\"; accepted: " + RuleWords(rule, true));
     }
     return errors;
 }
@@ -330,7 +333,7 @@ TStrArray CheckBatchWords(const TSortedParameters& sorted, const TKeyValueArrayO
                 AddWrapped(
                     errors, "  ", "the keywords, each as keyword=value with no blank around \"=\": " + knownText);
                 for (const TKeywordRule& rule : KeywordRules())
-                    AddWrapped(errors, "  ", std::string(rule.key) + ": " + rule.words);
+                    AddWrapped(errors, "  ", std::string(rule.key) + ": " + RuleWords(rule, false));
                 AddWrapped(errors, "  ", std::string(kEncodingNameRule) + ": " + UnbrokenNames(EncodingNamesList()));
                 AddWrapped(errors, "  ",
                     "a named file whose extension is ." + std::string(kListFileExt)

@@ -127,7 +127,7 @@ expect "a tilde after save-folder= is a name" "rc=0
 ./~/out/a.txt" "$got"
 
 # ---- What a folder search passes over without a word ----------------------------------------------
-in_readme 'a pipe, a socket, a device, a symbolic link of the running user or of root that leads nowhere (to nothing there, or round in a loop), and such a link to a pipe, a socket or a device, inside the folder or out of it.'
+in_readme 'a pipe, a socket, a device, and a symbolic link of the running user or of root that leads to one of these (inside the folder or out of it) or nowhere (to nothing there, or round in a loop).'
 mkdir -p $d/po/tree && printf 'a\r\n' >$d/po/tree/a.txt
 (cd $d/po/tree && ln -s nowhere dangling && ln -s loop loop && ln -s /nonexistent/x away && mkfifo pipe && ln -s pipe topipe \
     && ln -s /dev/null device)
