@@ -139,7 +139,8 @@ got=$(fresh_sources; cd $d/rx
     "$r" -batch data/p1/in/a.txt save-name=sub/%name% lb=lf 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
     "$r" -batch data/p1/in/a.txt notes.txt missing.txt lb=lf 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
     "$r" -batch docs/b.csv lb=lff 2>/dev/null; echo rc=$?
-    "$r" -batch --help 2>&1 | grep -c 'save-folder.*search-subdirs'; echo rc=${PIPESTATUS[0]}
+    "$r" -batch --help 2>&1 | sed 's/^runeshift: *//' | tr '\n' ' ' | grep -c 'save-folder.*search-subdirs'
+    echo rc=${PIPESTATUS[0]}
     bytes_of $d/rx/data/p1/in/a.txt $d/rx/notes.txt $d/rx/docs/b.csv)
 expect "failures say why, and the exit codes" "runeshift: rx/data/p1/in/a.txt: Error - Invalid Filename (the folder pattern gives no absolute path)
 rc=1
