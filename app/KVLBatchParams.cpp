@@ -2,6 +2,7 @@
 #include "app/KVLBatchParams.h"
 
 #include "platform/Ascii.h"
+#include "platform/FileSearch.h"
 #include "platform/TextIds.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -59,36 +60,124 @@ namespace {
         = { cpUTF8, cpUTF8Bom, cpUTF16LE, cpUTF16BE, cpUTF32LE, cpUTF32BE, cpUTF7, cpUTF7Ansi, cpASCII, cpISO88591,
               cpISO88592, cpWindows1250, cpWindows1251, cpWindows1252, cpWindows1253, cpWindowsAnsi };
 
+    // The names of the encodings enc and enc-read take, each encoding's names joined by ", " and the
+    // encodings by "; ".
+    std::string EncodingNamesList()
+    {
+        std::string text;
+        for (const CodePageId id : kListedEncodings) {
+            const TStrArray names = CodePageNameList(id);
+            for (size_t i = 0; i < names.size(); ++i)
+                text += (i == 0 ? (text.empty() ? "" : "; ") : ", ") + names[i];
+        }
+        return text;
+    }
+
+    constexpr std::string_view kEncodingNameRule
+        = "an encoding name (in any letter case; blanks, -, _, ( and ) do not count)";
+
     struct TKeywordRule
     {
         const char* key;
         bool (*accepts)(const std::string& value);
-        std::string words;
+        // The words taken; encodingNames: an encoding name is taken too, which follows them.
+        const char* words;
+        bool encodingNames;
     };
 
     const std::vector<TKeywordRule>& KeywordRules()
     {
         static const std::vector<TKeywordRule> rules {
             { "enc", [](const std::string& v) { return NameToCodePage(v) == cpKeep || IsSelectableCodePageName(v); },
-                "keep, or " + BatchEncodingNamesText() },
+                "keep, or", true },
             { "enc-read",
                 [](const std::string& v) { return NameToCodePage(v) == cpAuto || IsSelectableCodePageName(v); },
-                "auto or autodetect, or " + BatchEncodingNamesText() },
+                "auto or autodetect, or", true },
             { "lb",
                 [](const std::string& v) {
                     const LineBreakId id = NameToLineBreak(v);
                     return id == lbKeep || id == lbSystem || IsLineBreakStyleName(v);
                 },
-                "keep, system, crlf, lf, cr, nl, nel, ff, ls, ps, vt (in any letter case)" },
+                "keep, system, crlf, lf, cr, nl, nel, ff, ls, ps, vt (in any letter case)", false },
             { "lb-read",
                 [](const std::string& v) {
                     const LineBreakId id = NameToLineBreak(v);
                     return id == lbAuto || id == lbSystem || IsLineBreakStyleName(v);
                 },
-                "auto, autodetect, system, crlf, lf, cr, nl, nel, ff, ls, ps, vt (in any letter case)" },
-            { "bom", IsBomWord, "keep, yes, no, 0, 1 (in any letter case)" },
+                "auto, autodetect, system, crlf, lf, cr, nl, nel, ff, ls, ps, vt (in any letter case)", false },
+            { "bom", IsBomWord, "keep, yes, no, 0, 1 (in any letter case)", false },
         };
         return rules;
+    }
+
+    // What the words a keyword takes are: its own, and then where it takes one an encoding name,
+    // either named as such (the help, which lists the names apart) or with every name.
+    std::string RuleWords(const TKeywordRule& rule, bool withNames)
+    {
+        if (!rule.encodingNames)
+            return rule.words;
+        return std::string(rule.words) + " " + (withNames ? BatchEncodingNamesText() : "an encoding name");
+    }
+
+    // What to write in place of a storage or filter keyword given on the command line with no value.
+    // An empty value is what a typo or an unset variable gives (save-folder=$OUT), and taking it as the
+    // keyword's default would convert the sources in place, or every file of a searched folder.
+    struct TNoValueRule
+    {
+        const char* key;
+        const char* instead;
+    };
+
+    constexpr TNoValueRule kNoValueRules[] = {
+        { "save", "`save=/out/%name%.txt` names a target path with its extension" },
+        { "save-folder", "`save-folder=keep` converts in place" },
+        { "save-name", "`save-name=keep` keeps each source's name" },
+        { "save-ext", "`save-ext=keep` keeps each source's extension" },
+        { "save-format", "`save-format=keep` keeps each source's extension" },
+        { "filter-ext", "leave it out to take every extension" },
+        { "filter-name", "leave it out to take every name" },
+    };
+
+    // A line of the help at most this long: each line on stderr begins with the program's name and
+    // ": " (11 characters), so that the whole line fits a terminal of 80 columns.
+    constexpr size_t kHelpWidth = 68;
+
+    // Adds text to lines, broken at its blanks into lines of at most kHelpWidth characters (a word
+    // longer than that stands alone): the first begins with lead, each further one with lead and two
+    // more blanks. A blank written as kKeepTogether joins two words on one line.
+    constexpr char kKeepTogether = '\x1F';
+
+    void AddWrapped(TStrArray& lines, const std::string& lead, std::string_view text)
+    {
+        std::string line = lead;
+        size_t bare = lead.size(); // the line's length before its first word
+        size_t start = 0;
+        while (start < text.size()) {
+            const size_t end = std::min(text.find(' ', start), text.size());
+            std::string word(text.substr(start, end - start));
+            std::replace(word.begin(), word.end(), kKeepTogether, ' ');
+            start = end + 1;
+            if (word.empty())
+                continue;
+            if (line.size() > bare && line.size() + 1 + word.size() > kHelpWidth) {
+                lines.push_back(line);
+                line = lead + "  ";
+                bare = line.size();
+            }
+            line += (line.size() > bare ? " " : "") + word;
+        }
+        lines.push_back(line);
+    }
+
+    // The encoding names as words of the help: a name's own blanks do not break a line.
+    std::string UnbrokenNames(std::string names)
+    {
+        // Names are joined by ", " or "; ": every other blank lies inside a name.
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == ' ' && (i == 0 || (names[i - 1] != ',' && names[i - 1] != ';')))
+                names[i] = kKeepTogether;
+        }
+        return names;
     }
 
 } // namespace
@@ -195,7 +284,7 @@ TStrArray CheckBatchKeywords(const TSortedParameters& sorted)
         const std::string value = sorted.KeyValues.GetValue(rule.key, "");
         if (!rule.accepts(value))
             errors.push_back(std::string(rule.key) + "=" + value + ": unknown value \"" + value + "\" for \"" + rule.key
-                + "\"; accepted: " + rule.words);
+                + "\"; accepted: " + RuleWords(rule, true));
     }
     return errors;
 }
@@ -225,25 +314,59 @@ TStrArray CheckBatchWords(const TSortedParameters& sorted, const TKeyValueArrayO
     std::string knownText;
     for (const std::string& key : known)
         knownText += (knownText.empty() ? "" : ", ") + key;
+    const auto isKnown
+        = [&known](const std::string& key) { return std::find(known.begin(), known.end(), key) != known.end(); };
 
     TStrArray errors;
+    bool helpGiven = false;
     for (const std::string& word : sorted.OtherWords) {
         static const TStrArray kSwitches { "-batch", "-cl", "-hide", "-tray", "-wait750" };
-        if (word.starts_with('-') && std::find(kSwitches.begin(), kSwitches.end(), word) == kSwitches.end())
-            errors.push_back(word + ": unknown switch \"" + word
-                + "\"; accepted: -batch, -cl, -hide, -tray, -wait750, and the keywords " + knownText
-                + "; a named file whose extension is ." + std::string(kListFileExt)
-                + " (in any case) is a list file: each of its lines names a file by its full path, and the list "
-                  "itself is not converted; enc and enc-read take "
-                + BatchEncodingNamesText());
+        if (word.starts_with('-') && std::find(kSwitches.begin(), kSwitches.end(), word) == kSwitches.end()) {
+            // What batch mode takes follows the first unknown switch (what "--help" gets), in lines
+            // a terminal shows whole.
+            if (helpGiven) {
+                errors.push_back(word + ": unknown switch \"" + word + "\"");
+            } else {
+                helpGiven = true;
+                errors.push_back(word + ": unknown switch \"" + word + "\"; batch mode takes:");
+                AddWrapped(errors, "  ", "the switches -batch, -cl, -hide, -tray, -wait750");
+                AddWrapped(
+                    errors, "  ", "the keywords, each as keyword=value with no blank around \"=\": " + knownText);
+                for (const TKeywordRule& rule : KeywordRules())
+                    AddWrapped(errors, "  ", std::string(rule.key) + ": " + RuleWords(rule, false));
+                AddWrapped(errors, "  ", std::string(kEncodingNameRule) + ": " + UnbrokenNames(EncodingNamesList()));
+                AddWrapped(errors, "  ",
+                    "a named file whose extension is ." + std::string(kListFileExt)
+                        + " (in any case) is a list file: each of its lines names a file by its full path, and the "
+                          "list itself is not converted");
+            }
+            continue;
+        }
+        // A keyword's name alone, where no file or folder of that name is there, is a keyword given
+        // without its value (save-folder /out, with a blank for the "="): the words after it would
+        // otherwise be taken as files and folders to convert.
+        const auto looked = sorted.LookErrors.find(word);
+        if (isKnown(word) && (looked == sorted.LookErrors.end() || NothingThere(looked->second)))
+            errors.push_back(word + ": a keyword without its value: a keyword is given as " + word
+                + "=value, with no blank around the \"=\"");
     }
     for (const std::string& key : sorted.GivenKeys) {
         const std::string value = sorted.KeyValues.GetValue(key, "");
-        if (std::find(known.begin(), known.end(), key) == known.end())
+        if (!isKnown(key)) {
             errors.push_back(key + "=" + value + ": unknown keyword \"" + key + "\"; accepted: " + knownText);
-        else if (IsBatchBooleanKeyword(key) && value != "0" && value != "1")
+            continue;
+        }
+        if (IsBatchBooleanKeyword(key) && value != "0" && value != "1") {
             errors.push_back(
                 key + "=" + value + ": unknown value \"" + value + "\" for \"" + key + "\"; accepted: 0, 1");
+            continue;
+        }
+        if (TrimControlAndSpace(value).empty()) {
+            for (const TNoValueRule& rule : kNoValueRules) {
+                if (key == rule.key)
+                    errors.push_back(key + "= has no value: " + rule.instead);
+            }
+        }
     }
     return errors;
 }
@@ -264,18 +387,6 @@ const std::vector<CodePageId>& BatchEncodings()
     return encodings;
 }
 
-std::string BatchEncodingNamesText()
-{
-    std::string text = "an encoding name (in any letter case; blanks, -, _, ( and ) do not count): ";
-    bool first = true;
-    for (const CodePageId id : kListedEncodings) {
-        text += first ? "" : "; ";
-        first = false;
-        const TStrArray names = CodePageNameList(id);
-        for (size_t i = 0; i < names.size(); ++i)
-            text += (i == 0 ? "" : ", ") + names[i];
-    }
-    return text;
-}
+std::string BatchEncodingNamesText() { return std::string(kEncodingNameRule) + ": " + EncodingNamesList(); }
 
 } // namespace rs

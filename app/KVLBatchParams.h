@@ -74,10 +74,13 @@ inline constexpr std::string_view kListFileExt = "filelist";
 
 // One line for each word of the command line that batch mode does not know: a key=value whose key
 // is neither in keywords nor one of BatchProgramKeywords, a Boolean keyword whose value is not "0"
-// or "1", and a word beginning with "-" that is no switch (-batch, -cl, -hide, -tray, -wait750). A
-// misspelt word would otherwise be passed over and the run would do what nobody asked for. Each
-// line names the word and the accepted ones; the line of a switch (what "--help" gets) also says
-// what makes a named file a list file.
+// or "1", a storage or filter keyword given with no value (save-folder=, as an unset variable gives
+// it), a keyword's name alone where nothing of that name is there (save-folder /out), and a word
+// beginning with "-" that is no switch (-batch, -cl, -hide, -tray, -wait750). A misspelt word would
+// otherwise be passed over and the run would do what nobody asked for. Each line names the word and
+// the accepted ones; the first unknown switch (what "--help" gets) is followed by lines of what batch
+// mode takes, each short enough for a terminal: the switches, the keywords, the values of enc,
+// enc-read, lb, lb-read and bom with every encoding name, and what makes a named file a list file.
 [[nodiscard]] TStrArray CheckBatchWords(const TSortedParameters& sorted, const TKeyValueArrayObj& keywords);
 
 // The word handed to the byte-order-mark control, in lower case: "0" stands for "no" and "1" for

@@ -32,7 +32,7 @@ void TCodePageComboBox::FillList()
     TIntArray codePages;
     GetSelectableCodePages(codePages);
     std::erase_if(codePages, [](int32_t id) { return !IsListedEncoding(id); });
-    FillEntries(extras, codePages, [](const std::string& name) { return FastReplaceAll(name, "WINDOWS", "WIN"); });
+    FillEntries(extras, codePages, [](const std::string& name) { return CodePageListForm(name); });
 }
 
 void TCodePageComboBox::SetCodePage(int32_t value) { SelectListedId(value); }

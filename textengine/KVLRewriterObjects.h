@@ -77,10 +77,16 @@ inline constexpr const char* kReasonUndecodable = "the file cannot be decoded wi
 // Why encoding the text for the target lost part of it. Every target encoding the writer has takes
 // its characters from valid UTF-8; a text that is none holds bytes of a source read as UTF-8 that is
 // no UTF-8, which no target can be given without a guess: that file cannot be decoded without loss.
-// Only a valid text has a character that the target cannot hold; where the first such character is
-// the line break written (lineBreak, its characters in UTF-8: NEL, LS or PS for a single-byte page),
-// the reason names that break and the target encoding, since the break is the user's own choice.
-[[nodiscard]] std::string EncodingLossReason(std::string_view text, CodePageId target, std::string_view lineBreak);
+// Only a valid text has a character that the target cannot hold, and the reason names the first such
+// character, its line and the target encoding ("the character U+65E5 (line 1) cannot be written in
+// windows-1252"), so that the user can find it. Where it is the line break written (lineBreak, its
+// characters in UTF-8: NEL, LS or PS for a single-byte page), the reason names that break instead,
+// since the break is the user's own choice. Lines are counted by lineBreak, the break the text is
+// written with; linesBefore is the number of them in the text written before this one (a piece of a
+// longer text). The character is looked for only here, once encoding has failed, so that a save that
+// succeeds pays nothing for it.
+[[nodiscard]] std::string EncodingLossReason(
+    std::string_view text, CodePageId target, std::string_view lineBreak, uint64_t linesBefore = 0);
 // Why a file read in the encoding named is refused where it starts with the byte-order mark of
 // another form (see ForeignByteOrderMark): the mark says which.
 [[nodiscard]] std::string ForeignMarkReason(CodePageId mark, CodePageId named);

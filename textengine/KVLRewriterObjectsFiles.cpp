@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -27,34 +28,78 @@
 
 namespace rs {
 
-std::string EncodingLossReason(std::string_view text, CodePageId target, std::string_view lineBreak)
+namespace {
+
+    // Where the first character that target cannot hold begins in text (valid UTF-8), or npos where
+    // it holds them all. The text is encoded in blocks cut at a character's start, and only the block
+    // that loses a character is walked one character at a time, so that the search costs about one
+    // more encoding of the text before that character.
+    size_t FirstUnwritable(std::string_view text, CodePageId target)
+    {
+        constexpr size_t kBlock = size_t(1) << 16;
+        const auto loses = [target](std::string_view piece) {
+            uint64_t lost = 0;
+            (void)EncodeTextContent(piece, target, false, &lost);
+            return lost > 0;
+        };
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.size();
+            if (end - start > kBlock)
+                end = CodePointStart(text, start + kBlock);
+            if (loses(text.substr(start, end - start))) {
+                for (size_t at = start; at < end;) {
+                    const uint32_t length = DecodeCodePoint(text, at).length;
+                    if (loses(text.substr(at, length)))
+                        return at;
+                    at += length;
+                }
+            }
+            start = end;
+        }
+        return std::string_view::npos;
+    }
+
+    // How often chars (a line break, which never overlaps itself) occurs in text.
+    uint64_t Occurrences(std::string_view text, std::string_view chars)
+    {
+        uint64_t count = 0;
+        if (chars.empty())
+            return count;
+        for (size_t at = text.find(chars); at != std::string_view::npos; at = text.find(chars, at + chars.size()))
+            ++count;
+        return count;
+    }
+
+} // namespace
+
+std::string EncodingLossReason(
+    std::string_view text, CodePageId target, std::string_view lineBreak, uint64_t linesBefore)
 {
     if (!IsValidUTF8(text))
         return kReasonUndecodable;
-    // The break is to blame only where it is the first character lost: all of the text before its
-    // first occurrence is written whole.
-    const size_t first = lineBreak.empty() ? std::string_view::npos : text.find(lineBreak);
+    const size_t first = FirstUnwritable(text, target);
     if (first == std::string_view::npos)
         return kReasonUnmappable;
-    uint64_t lost = 0;
-    (void)EncodeTextContent(lineBreak, target, false, &lost);
-    if (lost == 0)
-        return kReasonUnmappable;
-    (void)EncodeTextContent(text.substr(0, first), target, false, &lost);
-    if (lost > 0)
-        return kReasonUnmappable;
-    for (const TLineBreakStyle& style : kLineBreakStyles) {
-        if (style.chars != lineBreak)
-            continue;
-        // The style's long name ends with its code points in brackets: "(U+0085)".
-        const std::string_view name(style.name);
-        const size_t open = name.rfind('(');
-        const std::string points
-            = open == std::string_view::npos ? std::string() : " " + std::string(name.substr(open));
-        return "the line break " + std::string(style.code) + points + " cannot be written in "
-            + CodePageToMessageName(target);
+    // The break is to blame only where it is the first character lost: all of the text before its
+    // first occurrence is written whole.
+    if (!lineBreak.empty() && text.substr(first).starts_with(lineBreak)) {
+        for (const TLineBreakStyle& style : kLineBreakStyles) {
+            if (style.chars != lineBreak)
+                continue;
+            // The style's long name ends with its code points in brackets: "(U+0085)".
+            const std::string_view name(style.name);
+            const size_t open = name.rfind('(');
+            const std::string points
+                = open == std::string_view::npos ? std::string() : " " + std::string(name.substr(open));
+            return "the line break " + std::string(style.code) + points + " cannot be written in "
+                + CodePageToMessageName(target);
+        }
     }
-    return kReasonUnmappable;
+    char point[16];
+    std::snprintf(point, sizeof point, "U+%04X", unsigned(DecodeCodePoint(text, first).value));
+    const uint64_t line = linesBefore + Occurrences(text.substr(0, first), lineBreak) + 1;
+    return "the character " + std::string(point) + " (line " + std::to_string(line) + ") cannot be written in "
+        + CodePageToMessageName(target);
 }
 
 std::string ForeignMarkReason(CodePageId mark, CodePageId named)
@@ -215,7 +260,9 @@ TConversionStatus TRewriterObj::SaveToFile(const std::string& fileName)
     if (CodePageWriteBOM == kBomOptionOmit)
         writeBom = false;
     else if (CodePageWriteBOM == kBomOptionKeep)
-        writeBom = DetectedBOM;
+        // Read in an encoding named, only that encoding's own mark is a mark to keep.
+        writeBom = DetectedBOM
+            && (CodePageRead == kRewriterCodePageAuto || IsOwnByteOrderMark(m_decodedWith, DetectedCodePage));
     const bool encodingChanged = CodePageWrite != kRewriterCodePageKeep || CodePageWriteBOM != kBomOptionKeep;
 
     // A file read in the encoding the user named that starts with the byte-order mark of another

@@ -695,7 +695,7 @@ private:
         if (r.CodePageWriteBOM == kBomOptionOmit)
             made.writeBom = false;
         else if (r.CodePageWriteBOM == kBomOptionKeep)
-            made.writeBom = made.bom;
+            made.writeBom = made.bom && (m_detecting || IsOwnByteOrderMark(made.decodeWith, made.detected));
         const bool keptAsRead = r.CodePageWrite == kRewriterCodePageKeep && IsSignatureOnlyEncoding(made.writeCodePage)
             && made.writeCodePage == made.decodeWith && !made.textChanged;
         if (!m_detecting && made.bom)
@@ -897,7 +897,7 @@ private:
                 encoded = EncodeBodyInto(room, text, m_plan.writeCodePage, &lost);
             }
             if (lost > 0) {
-                m_r.FailureReason = EncodingLossReason(text, m_plan.writeCodePage, m_plan.to);
+                m_r.FailureReason = LossReason(text);
                 return convStatusProcessingFailed;
             }
             putOk = m_sink->Put(encoded);
@@ -909,6 +909,70 @@ private:
         m_decoded.erase(0, limit);
         m_pass.written += limit;
         return convStatusNone;
+    }
+
+    // The reason for a character of text, the piece at hand, that the target encoding cannot hold,
+    // with the line it stands in. Lines are counted by the break the text is written with, in the
+    // text as written: a break converted to is the user's and known, but a break kept is the file's
+    // own style, which only all of its text tells (detection's first style found). Only a failure
+    // asks, once its pass is over: the file is read once more from its start, to the piece for the
+    // breaks written before it and, where breaks are kept, to its end for the style, so that writing
+    // counts nothing.
+    std::string LossReason(std::string_view text)
+    {
+        const std::string_view from = m_plan.from;
+        uint64_t left = m_pass.written;
+        const bool kept = !m_breaksFirst;
+        // The breaks of each style in the text written before the piece, and what ends that text,
+        // in which a break may begin that the next part ends.
+        uint64_t counts[kBreakStyles] = {};
+        std::string seam;
+        TBreakFinder styles { std::string_view() };
+        m_reader.Restart();
+        TTextChunkDecoder decoder(m_pass.decodeWith, StripsUtf8Bom(m_pass.decodeWith));
+        std::string decoded;
+        std::string converted;
+        while ((left > 0 || (kept && !styles.Done())) && m_reader.Next()) {
+            const size_t before = decoded.size();
+            m_reader.KeepFrom(decoder.Decode(m_reader.Data(), m_reader.Size(), m_reader.AtEnd(), decoded));
+            if (kept)
+                styles.Scan(std::string_view(decoded).substr(before));
+            const size_t present = static_cast<size_t>(std::min<uint64_t>(decoded.size(), left));
+            const bool last = present == left || m_reader.AtEnd();
+            // A break to convert that the next part may complete waits for it, as in writing.
+            const size_t ready = present
+                - (last || !m_plan.convertBreaks ? 0
+                                                 : OpenBreakAtEnd(std::string_view(decoded).substr(0, present), from));
+            std::string_view part(decoded.data(), ready);
+            if (m_plan.convertBreaks) {
+                ReplaceInto(part, from, m_plan.to, converted);
+                part = converted;
+            }
+            seam += part;
+            for (size_t i = 0; i < kBreakStyles; ++i) {
+                // A break that begins in the bytes kept from before and ends in the part is new;
+                // one that lies wholly in them was counted with the part before. No break begins
+                // inside another of its own style.
+                const std::string_view chars = kLineBreakStyles[i].chars;
+                const size_t keptBefore = seam.size() - part.size();
+                const size_t start = keptBefore < chars.size() - 1 ? 0 : keptBefore - (chars.size() - 1);
+                for (size_t at = seam.find(chars, start); at != std::string::npos;
+                     at = seam.find(chars, at + chars.size()))
+                    ++counts[i];
+            }
+            seam.erase(0, seam.size() - std::min<size_t>(seam.size(), 2));
+            decoded.erase(0, ready);
+            left -= ready;
+            if (left == 0)
+                decoded.clear();
+        }
+        const std::string lineBreak = kept ? LineBreakToChars(styles.Detected()) : std::string(m_plan.to);
+        uint64_t linesBefore = 0;
+        for (size_t i = 0; i < kBreakStyles; ++i) {
+            if (kLineBreakStyles[i].chars == lineBreak)
+                linesBefore = counts[i];
+        }
+        return EncodingLossReason(text, m_plan.writeCodePage, lineBreak, linesBefore);
     }
 
     // One writing pass under the plan, which it follows as detection and the line-break search go

@@ -29,6 +29,12 @@ class TFileReader;
 [[nodiscard]] CodePageId NameToCodePage(std::string_view text);
 // Every name NameToCodePage takes for id, its usual name first, each as it reads best ("us-ascii").
 [[nodiscard]] TStrArray CodePageNameList(CodePageId id);
+// The text an encoding's entry shows in the window's encoding lists, made from its long name (in the
+// window's language: the Windows pages name their region in it): "WINDOWS" is shortened to "WIN",
+// so that the lists stay narrow ("WIN-1252 (Western European)", "WIN CODEPAGE (ANSI)"). The lists
+// make every entry by this rule, and NameToCodePage takes what it makes of the English long name of
+// every selectable encoding, so that a name read off the lists is a name the program takes.
+[[nodiscard]] std::string CodePageListForm(std::string_view longName);
 void GetSelectableCodePages(TIntArray& list);
 // The name an encoding goes by in the program's messages: its registered name (UTF-16LE, UTF-8,
 // ISO-8859-1, US-ASCII, windows-1252), the system's ANSI code page by the page it stands for.
@@ -42,6 +48,14 @@ void GetSelectableCodePages(TIntArray& list);
 // zeros. An encoding without a mark of its own (a single-byte page, UTF-7) fits none of these marks:
 // the mark would become the first characters of its text.
 [[nodiscard]] CodePageId ForeignByteOrderMark(CodePageId named, CodePageId markOf);
+// Whether the signature detection found (markOf, the id it gives the file by it) is the byte-order
+// mark of the encoding named, which a file read in that encoding may keep. Another encoding's
+// signature that ForeignByteOrderMark lets pass is no mark in the encoding named but the start of its
+// text: UTF-7's "+/v8" read as UTF-8 or UTF-16LE, the signature of an encoding that is only recognised.
+// Keeping the mark writes none for such a file, so that no mark is put in front of text that had
+// none in the encoding it was read in. UTF-8 with and without the mark flag are one form, and so are
+// UTF-7 and UTF-7 ANSI.
+[[nodiscard]] bool IsOwnByteOrderMark(CodePageId named, CodePageId markOf);
 
 // A line-break style: its characters in UTF-8, its short code and its long name.
 struct TLineBreakStyle

@@ -142,12 +142,38 @@ std::string CodePageToIsoNameWithBom(CodePageId id, bool bom)
     return name;
 }
 
+std::string CodePageListForm(std::string_view longName)
+{
+    std::string name(longName);
+    FastReplaceAllInPlace(name, "WINDOWS", "WIN");
+    return name;
+}
+
+namespace {
+
+    // The name the window's lists show for id, as the keyword table writes its names: in lower case.
+    std::string ListedName(CodePageId id) { return AsciiLowerCase(CodePageListForm(CodePageNames(id).longName)); }
+
+    // The ids whose names the window's lists show: the selectable encodings.
+    TIntArray ListedIds()
+    {
+        TIntArray ids;
+        GetSelectableCodePages(ids);
+        return ids;
+    }
+
+} // namespace
+
 CodePageId NameToCodePage(std::string_view text)
 {
     const std::string key = NameKey(text);
     for (const TCodePageKeyword& entry : kCodePageKeywords) {
         if (key == NameKey(entry.keyword))
             return entry.id;
+    }
+    for (const int32_t id : ListedIds()) {
+        if (key == NameKey(ListedName(id)))
+            return id;
     }
     return cpUTF8;
 }
@@ -158,6 +184,14 @@ TStrArray CodePageNameList(CodePageId id)
     for (const TCodePageKeyword& entry : kCodePageKeywords) {
         if (entry.id == id)
             names.emplace_back(entry.keyword);
+    }
+    // The name the lists show, where the table does not hold it already.
+    const TIntArray listed = ListedIds();
+    if (std::find(listed.begin(), listed.end(), id) != listed.end()) {
+        const std::string shown = ListedName(id);
+        if (std::none_of(
+                names.begin(), names.end(), [&](const std::string& name) { return NameKey(name) == NameKey(shown); }))
+            names.push_back(shown);
     }
     return names;
 }
@@ -185,6 +219,16 @@ CodePageId ForeignByteOrderMark(CodePageId named, CodePageId markOf)
     if (mark != cpUTF8 && mark != cpUTF16LE && mark != cpUTF16BE && mark != cpUTF32LE && mark != cpUTF32BE)
         return -1;
     return form(named) == mark ? -1 : markOf;
+}
+
+bool IsOwnByteOrderMark(CodePageId named, CodePageId markOf)
+{
+    const auto form = [](CodePageId id) {
+        if (id == cpUTF8Bom)
+            return cpUTF8;
+        return id == cpUTF7Ansi ? cpUTF7 : id;
+    };
+    return form(named) == form(markOf);
 }
 
 void GetSelectableCodePages(TIntArray& list)

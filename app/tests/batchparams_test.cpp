@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,8 +182,18 @@ namespace {
         EXPECT_TRUE(CheckBatchKeywords(sorted).empty());
     }
 
-    // A misspelt keyword, an unknown switch or a Boolean word other than 0 and 1 would be passed over
-    // and the run would do what nobody asked for.
+    // The help that follows an unknown switch, as one text: its lines joined by blanks.
+    std::string HelpText(const TStrArray& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += (text.empty() ? "" : " ") + TrimControlAndSpace(line);
+        return text;
+    }
+
+    // A misspelt keyword, an unknown switch, a Boolean word other than 0 and 1, a storage or filter
+    // keyword without a value, or a keyword's name without "=" would be passed over or taken for
+    // something else, and the run would do what nobody asked for.
     TEST(BatchParams, UnknownKeywordsSwitchesAndBooleanWordsAreNamed)
     {
         struct TCase
@@ -195,18 +206,33 @@ namespace {
             { "delfile=1", "" },
             { "search-subdirs=0", "" },
             { "enc=utf-8", "" },
+            { "save-folder=keep", "" },
             { "-hide", "" },
             { "-tray", "" },
             { "-wait750", "" },
             { "word", "" }, // a missing path, reported by the run
+            { "Save-folder", "" }, // no keyword: keywords are taken as typed
             { "save-foldr=/srv/out", "save-foldr=/srv/out: unknown keyword \"save-foldr\"; accepted: " },
             { "Enc=utf-8", "Enc=utf-8: unknown keyword \"Enc\"" },
-            { "--dry-run", "--dry-run: unknown switch \"--dry-run\"; accepted: -batch, -cl, -hide" },
+            { "--dry-run", "--dry-run: unknown switch \"--dry-run\"; batch mode takes:" },
             { "--help", "--help: unknown switch" },
             { "search-subdirs=yes",
                 "search-subdirs=yes: unknown value \"yes\" for \"search-subdirs\"; accepted: 0, 1" },
             { "openfile=", "openfile=: unknown value" },
             { "delfile=true", "delfile=true: unknown value" },
+            // An empty value is what an unset variable gives: taken as the default, it would convert
+            // in place or take every file of a searched folder.
+            { "save-folder=", "save-folder= has no value: `save-folder=keep` converts in place" },
+            { "save-folder= ", "save-folder= has no value: `save-folder=keep` converts in place" },
+            { "save-name=", "save-name= has no value: `save-name=keep` keeps each source's name" },
+            { "save-ext=", "save-ext= has no value: `save-ext=keep` keeps each source's extension" },
+            { "save-format=", "save-format= has no value: `save-format=keep` keeps each source's extension" },
+            { "save=", "save= has no value: `save=/out/%name%.txt` names a target path with its extension" },
+            { "filter-ext=", "filter-ext= has no value: leave it out to take every extension" },
+            { "filter-name=", "filter-name= has no value: leave it out to take every name" },
+            // A keyword's name where nothing of that name is there: its value was meant to follow.
+            { "save-folder", "save-folder: a keyword without its value: a keyword is given as save-folder=value" },
+            { "enc", "enc: a keyword without its value" },
         };
         for (const TCase& c : cases) {
             TSortedParameters sorted;
@@ -216,19 +242,40 @@ namespace {
                 EXPECT_TRUE(errors.empty()) << c.parameter << ": " << (errors.empty() ? "" : errors[0]);
                 continue;
             }
-            ASSERT_EQ(errors.size(), 1u) << c.parameter;
+            ASSERT_FALSE(errors.empty()) << c.parameter;
+            // Only the help that follows an unknown switch adds lines.
+            EXPECT_TRUE(errors.size() == 1 || std::string(c.parameter).starts_with("--")) << c.parameter;
             EXPECT_TRUE(errors[0].starts_with(c.error)) << errors[0];
         }
-        // The list of keywords names those of the store and those batch mode reads itself.
+        // A keyword's name that could not be looked at may name a file that is there: the run names
+        // it with the look's reason.
+        TSortedParameters unseen;
+        SortParameters({ "save-folder" }, "rsx", Store(), FakeDisk, unseen);
+        unseen.LookErrors["save-folder"] = EACCES;
+        EXPECT_TRUE(CheckBatchWords(unseen, Store()).empty());
+    }
+
+    // The help, what an unknown switch gets, lists the switches, every keyword with the values of
+    // enc, enc-read, lb, lb-read and bom and every encoding name, and says what makes a named file a
+    // list file, which nothing else on the command line tells; each of its lines fits a terminal of 80
+    // columns behind the program's name ("runeshift: "). A second unknown switch gets one line.
+    TEST(BatchParams, TheHelpNamesWhatBatchModeTakesInLinesATerminalShowsWhole)
+    {
         TSortedParameters sorted;
-        SortParameters({ "--help" }, "rsx", Store(), FakeDisk, sorted);
-        const std::string help = CheckBatchWords(sorted, Store()).at(0);
-        for (const char* key : { "bom", "lb-read", "save-folder", "filter-onlytextfiles" })
-            EXPECT_NE(help.find(key), std::string::npos) << key;
-        // It also says what makes a named file a list file, which nothing else on the command line tells.
-        EXPECT_NE(
-            help.find("a named file whose extension is .filelist (in any case) is a list file"), std::string::npos)
-            << help;
+        SortParameters({ "--help", "-h" }, "rsx", Store(), FakeDisk, sorted);
+        const TStrArray lines = CheckBatchWords(sorted, Store());
+        ASSERT_GT(lines.size(), 5u);
+        EXPECT_EQ(lines.back(), "-h: unknown switch \"-h\"");
+        for (const std::string& line : lines)
+            EXPECT_LT(std::string("runeshift: ").size() + line.size(), 80u) << line;
+        const std::string help = HelpText(TStrArray(lines.begin(), lines.end() - 1));
+        for (const char* part :
+            { "the switches -batch, -cl, -hide, -tray, -wait750", "bom, delfile,", "lb-read, openfile", "save-folder",
+                "filter-onlytextfiles", "lb: keep, system, crlf, lf, cr, nl, nel, ff, ls, ps, vt",
+                "lb-read: auto, autodetect, system, crlf, lf, cr, nl, nel, ff, ls, ps, vt", "bom: keep, yes, no, 0, 1",
+                "enc: keep, or an encoding name", "enc-read: auto or autodetect, or an encoding name",
+                "a named file whose extension is .filelist (in any case) is a list file" })
+            EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
     }
 
     TEST(BatchParams, TheBomDigitsBecomeWords)
@@ -254,7 +301,7 @@ namespace {
         EXPECT_EQ(std::vector<int32_t>(listed.begin(), listed.end()), selectable);
         TSortedParameters help;
         SortParameters({ "--help" }, "rsx", Store(), FakeDisk, help);
-        const std::string helpText = CheckBatchWords(help, Store()).at(0);
+        const std::string helpText = HelpText(CheckBatchWords(help, Store()));
         TSortedParameters unknown;
         SortParameters({ "enc=cp1252" }, "rsx", Store(), FakeDisk, unknown);
         const std::string unknownText = CheckBatchKeywords(unknown).at(0);

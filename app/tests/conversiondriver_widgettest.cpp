@@ -120,10 +120,12 @@ namespace {
                 // comes first.
                 std::vector<std::string> expected { "utf16-late.txt: 9 (binary file)" };
                 if (ascii)
-                    expected.push_back("utf16-plain.txt: 9 (a character cannot be written in the target encoding)");
+                    expected.push_back(
+                        "utf16-plain.txt: 9 (the character U+00E9 (line 1) cannot be written in US-ASCII)");
                 expected.push_back("utf8-early.txt: 9 (binary file)");
                 if (ascii)
-                    expected.push_back("utf8-plain.txt: 9 (a character cannot be written in the target encoding)");
+                    expected.push_back(
+                        "utf8-plain.txt: 9 (the character U+00E9 (line 1) cannot be written in US-ASCII)");
                 expected.push_back("cp1252-late.txt: 9 (binary file)");
                 EXPECT_EQ(outcomes[1].failed, expected);
             }

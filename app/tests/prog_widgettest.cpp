@@ -650,7 +650,8 @@ namespace {
         w.SSC->SetValName("<keep>");
         w.SSC->SetValFormat("<keep>");
         std::filesystem::create_directories(files / "existing");
-        const std::string failure = "Error - Processing Failed (a character cannot be written in the target encoding)";
+        const std::string failure
+            = "Error - Processing Failed (the character U+00E9 (line 1) cannot be written in US-ASCII)";
         for (const std::string& folder : { files / "existing", files / "existing/made/deeper", files / "new/a/b" }) {
             SCOPED_TRACE(folder);
             w.SSC->SetValFolder(folder);
@@ -982,8 +983,8 @@ namespace {
         {
             EXPECT_EQ(Batch({ "-batch", cafe, "enc=ascii" }), 1);
             EXPECT_EQ(messages,
-                TStrArray {
-                    cafe + ": Error - Processing Failed (a character cannot be written in the target encoding)" });
+                TStrArray { cafe
+                    + ": Error - Processing Failed (the character U+00E9 (line 1) cannot be written in US-ASCII)" });
         }
         // A file the binary test lets pass but that cannot be read in its encoding whole: UTF-16 by
         // its byte-order mark, with a last byte that makes no unit.

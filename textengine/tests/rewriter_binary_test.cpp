@@ -418,7 +418,7 @@ namespace {
                 status = r.SaveToFile(folder / "target.txt");
             }
             EXPECT_EQ(status, convStatusProcessingFailed);
-            EXPECT_EQ(r.FailureReason, kReasonUnmappable);
+            EXPECT_EQ(r.FailureReason, "the character U+03A9 (line 1) cannot be written in windows-1251");
         }
     }
 

@@ -1,8 +1,9 @@
 // The converter on a file read in the encoding the user names: a file that starts with the
 // byte-order mark of another form is refused and stays as it was, on the streamed path and the
-// whole-text path alike; bytes that are no UTF-8 in a file read and written as UTF-8 pass through; a
-// line break the target encoding cannot hold is named with that encoding; and a file refused as
-// binary that reads as UTF-16 text without a mark is told apart.
+// whole-text path alike, and only a mark of the encoding named is kept; bytes that are no UTF-8 in a
+// file read and written as UTF-8 pass through; a line break or the first character the target
+// encoding cannot hold is named with that encoding; and a file refused as binary that reads as
+// UTF-16 text without a mark is told apart.
 #include "textengine/KVLRewriterStream.h"
 #include "textengine/KVLTextFilesBinary.h"
 
@@ -27,6 +28,7 @@ namespace {
         uint32_t read = kRewriterCodePageAuto;
         uint32_t write = kRewriterCodePageKeep;
         uint32_t breakWrite = kRewriterLineBreakKeep;
+        uint32_t bom = kBomOptionKeep;
     };
 
     struct TOutcome
@@ -50,6 +52,7 @@ namespace {
             r.CodePageRead = settings.read;
             r.CodePageWrite = settings.write;
             r.LineBreakWrite = settings.breakWrite;
+            r.CodePageWriteBOM = settings.bom;
             TStreamSeams seams;
             seams.wholeText = pieces == 0;
             seams.chunkSize = pieces;
@@ -112,6 +115,88 @@ namespace {
         }
     }
 
+    TEST(NamedReadEncoding, KeepsOnlyTheMarkOfTheEncodingNamed)
+    {
+        // Every signature detection knows, read in each encoding a user may name, with the mark kept:
+        // the named encoding's own mark is kept as "yes" would write it; another Unicode form's mark
+        // is refused, the file as it was; any other signature (UTF-7's, which is ASCII text, and those
+        // of the encodings only recognised) is the start of the text in the encoding named, which
+        // had no mark there, so the file is written as "no" would write it: no mark in front.
+        const struct
+        {
+            const char* name;
+            std::string bytes;
+            CodePageId form;
+        } signatures[] = {
+            { "UTF-8",
+                "\xEF\xBB\xBF"
+                "abcde",
+                cpUTF8 },
+            { "UTF-16LE", EncodeTextBytes("ab\n", cpUTF16LE, true), cpUTF16LE },
+            { "UTF-16BE", EncodeTextBytes("ab\n", cpUTF16BE, true), cpUTF16BE },
+            { "UTF-32LE", EncodeTextBytes("ab\n", cpUTF32LE, true), cpUTF32LE },
+            { "UTF-32BE", EncodeTextBytes("ab\n", cpUTF32BE, true), cpUTF32BE },
+            { "UTF-7 +/v8", "+/v8-abc", cpUTF7 },
+            { "UTF-7 +/v9", "+/v9abcd", cpUTF7 },
+            { "UTF-7 +/v+", "+/v+abcd", cpUTF7 },
+            { "UTF-7 +/v/", "+/v/abcd", cpUTF7 },
+            { "UTF-1",
+                "\xF7\x64\x4C"
+                "abcde",
+                cpUTF1 },
+            { "SCSU",
+                "\x0E\xFE\xFF"
+                "abcde",
+                cpSCSU },
+            { "BOCU-1",
+                "\xFB\xEE\x28"
+                "abcde",
+                cpBOCU1 },
+            { "UTF-EBCDIC",
+                "\xDD\x73\x66\x73"
+                "abcd",
+                cpUTFEBCDIC },
+            { "GB18030",
+                "\x84\x31\x95\x33"
+                "abcd",
+                cpGB18030 },
+        };
+        const CodePageId named[] = { cpUTF8, cpUTF16LE, cpUTF16BE, cpUTF32LE, cpWindows1252, cpUTF7 };
+        const auto form = [](CodePageId id) { return id == cpUTF8Bom ? cpUTF8 : id == cpUTF7Ansi ? cpUTF7 : id; };
+        const auto unicodeMark = [](CodePageId id) {
+            return id == cpUTF8 || id == cpUTF16LE || id == cpUTF16BE || id == cpUTF32LE || id == cpUTF32BE;
+        };
+        for (const auto& signature : signatures) {
+            for (const CodePageId read : named) {
+                for (const uint32_t write : { kRewriterCodePageKeep, uint32_t(cpUTF16LE) }) {
+                    SCOPED_TRACE(std::string(signature.name) + " read as " + CodePageToName(read, false)
+                        + ", written as " + std::to_string(write));
+                    const TOutcome got = ConvertInPlace(signature.bytes, { uint32_t(read), write });
+                    if (unicodeMark(signature.form) && form(read) != signature.form) {
+                        EXPECT_EQ(got.status, convStatusProcessingFailed);
+                        EXPECT_EQ(Hex(got.bytes), Hex(signature.bytes));
+                        continue;
+                    }
+                    // Success counts alike: a mark kept or left out changes no status but "not changed".
+                    const uint32_t bom = form(read) == signature.form ? kBomOptionWrite : kBomOptionOmit;
+                    const TOutcome as
+                        = ConvertInPlace(signature.bytes, { uint32_t(read), write, kRewriterLineBreakKeep, bom });
+                    EXPECT_EQ(ConversionSucceeded(got.status), ConversionSucceeded(as.status));
+                    EXPECT_EQ(got.reason, as.reason);
+                    EXPECT_EQ(Hex(got.bytes), Hex(as.bytes));
+                }
+            }
+        }
+        // UTF-7's signature read as UTF-8 and as UTF-16LE is text, and stays as it was; read as UTF-7
+        // it is the file's mark, and stays too.
+        for (const CodePageId read : { cpUTF8, cpUTF16LE, cpUTF7 }) {
+            SCOPED_TRACE(CodePageToName(read, false));
+            const TOutcome got = ConvertInPlace("+/v8-abc", { uint32_t(read) });
+            EXPECT_TRUE(ConversionSucceeded(got.status)) << got.reason;
+            EXPECT_EQ(Hex(got.bytes), Hex("+/v8-abc"));
+        }
+    }
+
     TEST(NamedReadEncoding, TellsEachMarkByItsLongestFormAndNamesEncodingsAsTheyAreKnown)
     {
         const struct
@@ -169,9 +254,7 @@ namespace {
 
     TEST(NamedReadEncoding, NamesALineBreakTheTargetEncodingCannotHold)
     {
-        // NEL, LS and PS have no byte in most single-byte pages; Latin-1 holds NEL. A character the
-        // page cannot hold before the first break is the reason instead.
-        const std::string general = kReasonUnmappable;
+        // NEL, LS and PS have no byte in most single-byte pages; Latin-1 holds NEL.
         const struct
         {
             std::string source;
@@ -197,10 +280,44 @@ namespace {
             EXPECT_EQ(got.reason, c.reason);
             EXPECT_EQ(got.bytes, c.source);
         }
-        // Written as US-ASCII, a text whose first character out of reach comes before the break.
-        const TOutcome got
-            = ConvertInPlace("\xC3\xA9\r\n", { kRewriterCodePageAuto, uint32_t(cpASCII), uint32_t(lbNEL) });
-        EXPECT_EQ(got.reason, general);
+    }
+
+    TEST(NamedReadEncoding, NamesTheFirstCharacterTheTargetEncodingCannotHoldWithItsLine)
+    {
+        // Lines are counted by the break written, after its conversion; whole and in pieces of 1, 3
+        // and 4096 bytes alike, also where the character comes many pieces into the file or beyond
+        // the blocks the search encodes at once.
+        std::string longText;
+        for (int i = 0; i < 30000; ++i)
+            longText += "line\r\n";
+        const struct
+        {
+            std::string source;
+            CodePageId write;
+            LineBreakId to;
+            std::string reason;
+        } cases[] = {
+            { "\xE6\x97\xA5\n", cpWindows1252, lbKeep,
+                "the character U+65E5 (line 1) cannot be written in windows-1252" },
+            { "a\r\nb \xE6\x97\xA5\xE6\x97\xA5\r\n", cpWindows1252, lbKeep,
+                "the character U+65E5 (line 2) cannot be written in windows-1252" },
+            { "a\nb\nc\xF0\x9F\x98\x80\n", cpISO88591, lbCRLF,
+                "the character U+1F600 (line 3) cannot be written in ISO-8859-1" },
+            { "a\rb\r\xC3\xA9", cpASCII, lbKeep, "the character U+00E9 (line 3) cannot be written in US-ASCII" },
+            // A character out of reach before the first break is named, not the break.
+            { "\xC3\xA9\r\n", cpASCII, lbNEL, "the character U+00E9 (line 1) cannot be written in US-ASCII" },
+            { longText + "\xCE\xA9", cpWindows1251, lbKeep,
+                "the character U+03A9 (line 30001) cannot be written in windows-1251" },
+            { longText + "\xCE\xA9", cpWindows1251, lbLF,
+                "the character U+03A9 (line 30001) cannot be written in windows-1251" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.reason);
+            const TOutcome got = ConvertInPlace(c.source, { cpUTF8, uint32_t(c.write), uint32_t(c.to) });
+            EXPECT_EQ(got.status, convStatusProcessingFailed);
+            EXPECT_EQ(got.reason, c.reason);
+            EXPECT_EQ(got.bytes, c.source);
+        }
     }
 
     TEST(UnmarkedUtf16Forms, TellsTextInUtf16WithoutAMarkFromBinaryContent)

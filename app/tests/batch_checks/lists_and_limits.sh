@@ -40,7 +40,7 @@ y.txt
 got=$(printf 'caf\xc3\xa9\n' >"$d/x
 fake.txt"; $r -batch "$d/x
 fake.txt" enc=ascii 2>&1 >/dev/null | sed "s|^[^:]*: $d/||")
-expect "control characters escaped" 'x\nfake.txt: Error - Processing Failed (a character cannot be written in the target encoding)' "$got"
+expect "control characters escaped" 'x\nfake.txt: Error - Processing Failed (the character U+00E9 (line 1) cannot be written in US-ASCII)' "$got"
 
 # A relative target folder is taken from the working folder.
 got=$(cd $d && printf 'r\r\n' >rel.txt && $r -batch rel.txt save-folder=relout lb=lf; echo rc=$?; od -An -c $d/relout/rel.txt)

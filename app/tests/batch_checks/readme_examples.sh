@@ -133,13 +133,14 @@ docs/m.md: 6d 0a" "$got"
 # says: 1 for a failed file (the others converted), 2 for an unusable parameter (nothing converted),
 # and -batch --help names the keywords.
 in_readme '`%folder-N%` needs a folder in'
-in_readme '`-batch --help` names the keywords it accepts (and ends with 2), says what makes a file a list file, and names every encoding name that `enc` and `enc-read` take.'
+in_readme '`-batch --help` names the switches and keywords it accepts (and ends with 2), the values of `enc`, `enc-read`, `lb`, `lb-read` and `bom`, every encoding name that `enc` and `enc-read` take, and what makes a file a list file, in lines of fewer than 80 columns.'
 got=$(fresh_sources; cd $d/rx
     "$r" -batch data/p1/in/a.txt save-folder=%folder-1% lb=lf 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
     "$r" -batch data/p1/in/a.txt save-name=sub/%name% lb=lf 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
     "$r" -batch data/p1/in/a.txt notes.txt missing.txt lb=lf 2>&1 | sed "s|$d/||"; echo rc=${PIPESTATUS[0]}
     "$r" -batch docs/b.csv lb=lff 2>/dev/null; echo rc=$?
-    "$r" -batch --help 2>&1 | grep -c 'save-folder.*search-subdirs'; echo rc=${PIPESTATUS[0]}
+    "$r" -batch --help 2>&1 | sed 's/^runeshift: *//' | tr '\n' ' ' | grep -c 'save-folder.*search-subdirs'
+    echo rc=${PIPESTATUS[0]}
     bytes_of $d/rx/data/p1/in/a.txt $d/rx/notes.txt $d/rx/docs/b.csv)
 expect "failures say why, and the exit codes" "runeshift: rx/data/p1/in/a.txt: Error - Invalid Filename (the folder pattern gives no absolute path)
 rc=1

@@ -28,8 +28,10 @@ rc=2
    a  \r  \n
 no o4" "$got"
 expect "unknown words named" "4" "$(printf '%s\n' "$err" | grep -c -e 'save-foldr' -e 'dry-run' -e '"yes"' -e '"Enc"')"
+# The help comes in lines a terminal shows whole; joined, they read as one text.
 expect "help lists the keywords and names list files" "1" \
-    "$($r -batch --help 2>&1 | grep -c 'save-folder.*search-subdirs.*extension is \.filelist (in any case) is a list file')"
+    "$($r -batch --help 2>&1 | sed 's/^runeshift: *//' | tr '\n' ' ' \
+        | grep -c 'save-folder.*search-subdirs.*extension is \.filelist (in any case) is a list file')"
 
 # A name pattern that leaves the target folder gives an invalid name, which says why, and keeps the
 # source.

@@ -12,6 +12,6 @@ expect "taken back: failed runs leave no new folder, keep an old one" "rc=1
 rc=1
 e.txt
 keep" "$got"
-expect "taken back: the reason" "$d/tb/e.txt: Error - Processing Failed (a character cannot be written in the target encoding)" \
+expect "taken back: the reason" "$d/tb/e.txt: Error - Processing Failed (the character U+00E9 (line 1) cannot be written in US-ASCII)" \
     "$(printf '%s\n' "$err" | head -n1 | sed 's/^[^:]*: //')"
 }
