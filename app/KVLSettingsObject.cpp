@@ -666,6 +666,11 @@ bool TSettingsObj::LoadNamedSettings(const std::string& path, std::string& why)
         why = "it holds no settings";
         return false;
     }
+    // The document keeps only sections that have keys, so a section found holds one.
+    for (const TSORegisteredComponent& record : m_registeredComponents)
+        if (record.Kind == sokSaveSettingsContainer && !record.INISection.empty()
+            && document.SectionExists(record.INISection))
+            m_namedSettingsHeldStorage = true;
     ApplyDocument(document);
     return true;
 }

@@ -26,6 +26,7 @@ namespace {
         { kErrorSharedFolderFile, "the file", " is another user's file in a shared folder" },
         { kErrorFileChanged, "the file", " changed while it was read" },
         { kErrorTargetChanged, "the file", " changed while the result was written" },
+        { kErrorListChanged, "the list", " changed while it was read" },
     };
 
     const TOwnErrorText* OwnErrorText(int error)

@@ -41,6 +41,9 @@ inline constexpr int kErrorFileChanged = 0x10008;
 // keeps (attributes, access control lists) is read from it: the look the write went by no longer
 // holds.
 inline constexpr int kErrorTargetChanged = 0x10009;
+// The finding that a list file read more than once gave other bytes one time than another: another
+// program wrote it while it was read, and its lines may mix two versions.
+inline constexpr int kErrorListChanged = 0x1000A;
 
 // The text of an error code, the system's errno values and the program's own codes alike: every
 // code that is shown to the user as text becomes text here.
