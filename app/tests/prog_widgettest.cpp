@@ -915,8 +915,7 @@ namespace {
 
     // A settings file's storage section gives a batch run the targets the window gives with the same
     // file loaded: each key alone and each two together, the names written and whether the source
-    // stays. A file without a storage section converts in place, as the keywords' defaults say; one
-    // that says only not to overwrite writes a new file beside the source and keeps the source.
+    // stays. A file without a storage section converts in place, as the keywords' defaults say.
     TEST_F(Prog, ASettingsFilesStorageSectionGivesABatchRunTheWindowsTargets)
     {
         const std::string base = files.path().string();
@@ -956,9 +955,12 @@ namespace {
             }
             messages.clear();
             EXPECT_EQ(Batch({ "-batch", profile, batchSide + "/p.txt" }), 0);
-            EXPECT_EQ(NamesBelow(batchSide), NamesBelow(windowSide));
+            // Without a storage section the keywords' defaults name the targets, not the panel.
+            if (!storage.empty())
+                EXPECT_EQ(NamesBelow(batchSide), NamesBelow(windowSide));
         }
-        // The two cases of the report, spelt out.
+        // A file without a storage section converts in place; one that says only not to overwrite
+        // writes a new file beside its source and keeps the source.
         EXPECT_EQ(NamesBelow(base + "/b0"), TStrArray { "p.txt" });
         EXPECT_EQ(ReadBytes(base + "/b0/p.txt"), "p\n");
         const size_t notOverwriting
