@@ -956,8 +956,9 @@ namespace {
             messages.clear();
             EXPECT_EQ(Batch({ "-batch", profile, batchSide + "/p.txt" }), 0);
             // Without a storage section the keywords' defaults name the targets, not the panel.
-            if (!storage.empty())
+            if (!storage.empty()) {
                 EXPECT_EQ(NamesBelow(batchSide), NamesBelow(windowSide));
+            }
         }
         // A file without a storage section converts in place; one that says only not to overwrite
         // writes a new file beside its source and keeps the source.
