@@ -230,7 +230,11 @@ void ProcessBatchKeywords(
                 program.ReportBatchMessage(line + ": " + FileErrorText(error) + where);
                 break;
             case llsListNotRead:
-                program.ReportBatchMessage(listFile + ": the list cannot be read (" + FileErrorText(error) + ")");
+                // A list another program wrote while it was read could be read; it is its bytes that
+                // cannot be trusted.
+                program.ReportBatchMessage(listFile + ": "
+                    + (error == kErrorListChanged ? FileErrorText(error)
+                                                  : "the list cannot be read (" + FileErrorText(error) + ")"));
                 break;
             case llsNoSuchFile:
                 program.ReportBatchMessage(line + ": no such file" + where);

@@ -29,9 +29,10 @@ class TKVTProgObj;
 void ProcessBatchKeywords(TKVTProgObj& program, TSortedParameters& sorted,
     const std::vector<std::pair<std::string, std::string>>& unreadable);
 
-// Before a batch run reads its settings files: the storage model takes what the batch keywords'
-// defaults say (every part kept, nothing opened or deleted), so that a settings file sets what it
-// holds and what it does not hold stays as the keywords' defaults say, as without a settings file.
+// For a batch run none of whose settings files holds the storage section: the storage model takes
+// what the batch keywords' defaults say (every part kept, nothing opened or deleted), as without a
+// settings file. A run whose settings file holds that section keeps the panel's own values under
+// what the file sets, as the window has them with the same file loaded.
 void SetBatchKeywordDefaults(TKVTProgObj& program);
 
 } // namespace rs

@@ -754,6 +754,11 @@ bool TSettingsObj::LoadNamedSettings(const std::string& path, std::string& why)
     m_lastNamedSetNameFilter = why.empty() && SetsNameFilter(document);
     if (!why.empty())
         return false;
+    // The document keeps only sections that have keys, so a section found holds one.
+    for (const TSORegisteredComponent& record : m_registeredComponents)
+        if (record.Kind == sokSaveSettingsContainer && !record.INISection.empty()
+            && document.SectionExists(record.INISection))
+            m_namedSettingsHeldStorage = true;
     ApplyDocument(document);
     return true;
 }

@@ -356,6 +356,10 @@ public:
     void ForgetStartReads() { m_startReads.clear(); }
     // The same with the program's own command line.
     bool LoadStartSettings();
+    // Whether a settings file read and applied by LoadNamedSettings held the storage panel's section:
+    // a batch run whose files hold none converts as its keywords say, one whose files hold one names
+    // its targets as the storage panel does with the same file loaded.
+    [[nodiscard]] bool NamedSettingsHeldStorage() const { return m_namedSettingsHeldStorage; }
     void SaveOnExit();
     void ResetSettings();
     // Profile files directly in the folders asked for, without the start profile, sorted.
@@ -452,6 +456,7 @@ private:
     // Each settings file start-up read from its command line, with the reason it was not used (empty
     // where it was applied), in the order named.
     std::vector<std::pair<std::string, std::string>> m_startReads;
+    bool m_namedSettingsHeldStorage = false;
     // The adapters made for real panels.
     std::vector<std::unique_ptr<TSOOptionsPanel>> m_optionsPanelLinks;
     std::vector<std::unique_ptr<TSOStoragePanel>> m_storagePanelLinks;

@@ -543,6 +543,13 @@ void TKVTProgObj::ProcessParameters(bool batchProcess, const TStrArray& params)
     }
 
     BatchNameFilterFile = m_settings->NameFilterSettingsFile();
+    // The storage model holds the panel's own values (a copy named "<name>-1" beside its source),
+    // with what the settings files set over them. Where no settings file held the storage section,
+    // the run converts as its keywords say, in place unless they name a target; where one did, its
+    // targets are those the storage panel gives with the same file loaded: a file that says only
+    // "overwrite_file=0" asks for a new file beside its source, never for the source written over.
+    if (!m_settings->NamedSettingsHeldStorage())
+        SetBatchKeywordDefaults(*this);
     ProcessBatchKeywords(*this, sorted, unreadable);
 }
 
@@ -724,8 +731,6 @@ bool TKVTProgObj::StartProgram(const TStrArray& parameters)
     m_settings->FileExtensionSettings = m_fileExtensionSettings;
     m_settings->SetFileExtensions(m_fileExtensions);
     m_settings->ColorLinks = ColorLinks;
-    if (BatchMode)
-        SetBatchKeywordDefaults(*this);
     (void)m_settings->LoadStartSettings(parameters);
     // A batch run shows no panel: the options keep their values in their records, which is all the
     // run reads, so their controls are never made.

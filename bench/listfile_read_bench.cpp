@@ -34,7 +34,7 @@ bool ReadList(const std::string& path, int64_t& lines, std::string& last)
     const bool read = rs::ReadListFileLines(fd, [&](const rs::TListFileLine& line) {
         ++lines;
         last = line.Text;
-    });
+    }) == 0;
     ::close(fd);
     return read;
 }

@@ -11,13 +11,18 @@
 // and looked at instead, which also covers UTF-7, whose breaks may hide in its encoded runs. The
 // reading stops early once the encoding is known and a CR or LF has been seen in its form. Where
 // detection's verdict of UTF-16 or UTF-32 rests on zero bytes alone and the bytes are UTF-8, the
-// lines of the bytes decide between the two readings (a third reading counts them, in a list larger
+// lines of the bytes decide between the two readings (a further reading counts them, in a list larger
 // than one block; bytes that are UTF-8 are read to their end by the first reading, so its notes on
-// their breaks are complete). The second reading decodes the file chunk by chunk into the same text
+// their breaks are complete). The last reading decodes the file chunk by chunk into the same text
 // that decoding it whole gives and splits that text as it comes; each line keeps only what could
-// still be a path.
+// still be a path. Every reading goes from the list's start to its end and sums its bytes (the first
+// reads on without looking once it has decided), so that a list another program wrote between or
+// during the readings is told by their sums and never taken as a mix of its versions; nothing is
+// allocated by the size the file claims.
 #include "filelist/FileListLineReader.h"
 
+#include "platform/ChangeCheck.h"
+#include "platform/FileErrors.h"
 #include "platform/LargeBuffers.h"
 #include "textengine/KVLTextFiles.h"
 #include "textengine/KVLTextFilesScan.h"
@@ -25,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -37,22 +43,54 @@ namespace rs {
 
 namespace {
 
-    // Reads up to size bytes, fewer only at the end of the file; nothing when a read fails.
-    bool ReadFull(int fd, char* buffer, size_t size, size_t& got)
+    std::atomic<TListFileReadHook> g_readHook { nullptr };
+
+    // One reading of the list from its start: every block it reads goes into the checksum of its
+    // bytes, so that two readings of the list are told the same bytes or not.
+    class TReading
     {
-        got = 0;
-        while (got < size) {
-            const ssize_t n = ::read(fd, buffer + got, size - got);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
+    public:
+        explicit TReading(int number)
+            : m_number(number)
+        { }
+
+        // Reads up to size bytes, fewer only at the end of the file: 0, or the errno of a failed read.
+        int Read(int fd, char* buffer, size_t size, size_t& got)
+        {
+            if (const TListFileReadHook hook = g_readHook.load(std::memory_order_relaxed))
+                hook(m_number, m_position);
+            got = 0;
+            while (got < size) {
+                const ssize_t n = ::read(fd, buffer + got, size - got);
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return errno != 0 ? errno : EIO;
+                }
+                if (n == 0)
+                    break;
+                got += size_t(n);
             }
-            if (n == 0)
-                break;
-            got += size_t(n);
+            m_bytes.Add(buffer, got);
+            m_position += got;
+            return 0;
         }
-        return true;
+
+        [[nodiscard]] uint64_t Checksum() const { return m_bytes.Value(); }
+        [[nodiscard]] uint64_t Size() const { return m_position; }
+
+    private:
+        int m_number;
+        uint64_t m_position = 0;
+        TContentChecksum m_bytes;
+    };
+
+    // Goes back to where the list begins: 0, or the errno of the failed seek.
+    int SeekTo(int fd, off_t start)
+    {
+        if (::lseek(fd, start, SEEK_SET) == start)
+            return 0;
+        return errno != 0 ? errno : EIO;
     }
 
     // The kinds of line break, in the order in which line-break detection tests them. CR, LF and
@@ -486,21 +524,22 @@ namespace {
         }
     };
 
-    // Counts the zero lines of the file from start on, through buffer.
-    bool CountZeroLines(int fd, off_t start, size_t blockSize, std::string& buffer, TZeroLines& lines)
+    // Counts the zero lines of the file from start on, through buffer: 0, or the errno of a failed
+    // seek or read.
+    int CountZeroLines(int fd, off_t start, size_t blockSize, std::string& buffer, TReading& reading, TZeroLines& lines)
     {
-        if (::lseek(fd, start, SEEK_SET) != start)
-            return false;
+        if (const int error = SeekTo(fd, start); error != 0)
+            return error;
         for (;;) {
             size_t got = 0;
-            if (!ReadFull(fd, buffer.data(), blockSize, got))
-                return false;
+            if (const int error = reading.Read(fd, buffer.data(), blockSize, got); error != 0)
+                return error;
             lines.Feed(std::string_view(buffer.data(), got));
             if (got < blockSize)
                 break;
         }
         lines.End();
-        return true;
+        return 0;
     }
 
     // The form of UTF-16 or UTF-32 that an encoding reads its units in; none for the others.
@@ -521,8 +560,10 @@ namespace {
     }
 
     // The first reading. buffer holds blockSize + kTextChunkKeptBack bytes; when the whole file is in
-    // it at the end, held is its size.
-    bool Survey(int fd, size_t blockSize, std::string& buffer, size_t& held, TSurvey& survey)
+    // it at the end, held is its size. Once nothing more can change what it finds, the rest of the
+    // file is only read, so that the reading's checksum covers the whole file. 0, or the errno of a
+    // failed read.
+    int Survey(int fd, size_t blockSize, std::string& buffer, size_t& held, TReading& reading, TSurvey& survey)
     {
         TEncodingScanner scanner;
         // A signature decides the encoding from the first four bytes; the text is then decoded.
@@ -540,8 +581,8 @@ namespace {
         };
         for (;;) {
             size_t got = 0;
-            if (!ReadFull(fd, buffer.data() + held, blockSize, got))
-                return false;
+            if (const int error = reading.Read(fd, buffer.data() + held, blockSize, got); error != 0)
+                return error;
             scanner.Feed(reinterpret_cast<const unsigned char*>(buffer.data() + held), got);
             const size_t filled = held + got;
             const bool atEnd = got < blockSize;
@@ -576,6 +617,9 @@ namespace {
             }
             if (scanner.Decided() && known(CodePageId(scanner.Result(false)))) {
                 held = 0;
+                for (size_t rest = blockSize; rest == blockSize;)
+                    if (const int error = reading.Read(fd, buffer.data(), blockSize, rest); error != 0)
+                        return error;
                 break;
             }
             std::memmove(buffer.data(), buffer.data() + taken, filled - taken);
@@ -601,22 +645,32 @@ namespace {
             survey.BytesId = scanner.SevenBit() ? cpASCII : cpUTF8;
             survey.BytesSplitAt = SplitKind(textBreaks.Found());
         }
-        return true;
+        return 0;
     }
 
 } // namespace
 
-bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& line)>& take, size_t blockSize)
+void SetListFileReadHookForTesting(TListFileReadHook hook) { g_readHook.store(hook); }
+
+int ReadListFileLines(int fd, const std::function<void(const TListFileLine& line)>& take, size_t blockSize)
 {
     blockSize = std::max<size_t>(blockSize, 1);
     const off_t start = ::lseek(fd, 0, SEEK_CUR);
     if (start < 0)
-        return false;
+        return errno != 0 ? errno : EIO;
     std::string buffer(blockSize + kTextChunkKeptBack, '\0');
     size_t held = 0;
     TSurvey survey;
-    if (!Survey(fd, blockSize, buffer, held, survey))
-        return false;
+    int readings = 0;
+    TReading first(++readings);
+    if (const int error = Survey(fd, blockSize, buffer, held, first, survey); error != 0)
+        return error;
+    // What the first reading decided holds only for the bytes it read: every later reading must give
+    // the same bytes, or another program wrote the list meanwhile and the lines would mix its two
+    // versions, or be cut across them.
+    const auto sameBytes = [&first](const TReading& again) {
+        return again.Size() == first.Size() && again.Checksum() == first.Checksum();
+    };
     // A path holds no zero byte, so a list's lines hold none. A list of UTF-8 lines with a few stray
     // zero bytes at odd places looks like UTF-16 to detection, and read so it gave one line of
     // nonsense: where most lines of the bytes hold no zero byte, the bytes are the text. In true
@@ -626,8 +680,12 @@ bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& lin
         if (survey.Whole) {
             lines.Feed(std::string_view(buffer.data(), held));
             lines.End();
-        } else if (!CountZeroLines(fd, start, blockSize, buffer, lines)) {
-            return false;
+        } else {
+            TReading counting(++readings);
+            if (const int error = CountZeroLines(fd, start, blockSize, buffer, counting, lines); error != 0)
+                return error;
+            if (!sameBytes(counting))
+                return kErrorListChanged;
         }
         if (lines.withoutZero > lines.withZero) {
             survey.Id = survey.BytesId;
@@ -660,20 +718,28 @@ bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& lin
     TLineSplitter splitter(survey.SplitAt, withBytes ? takeWithBytes : takeAsIs);
     std::string text;
     text.reserve(buffer.size() * 3 + kConversionSlack);
+    TReading again(++readings);
+    if (const int error = SeekTo(fd, start); error != 0)
+        return error;
     if (survey.Whole) {
-        // The file fitted into the first read: its bytes are still in the buffer.
+        // The file fitted into the first read: its bytes are still in the buffer, and are taken only
+        // once a second reading gave them again.
+        std::string compared(blockSize, '\0');
+        for (size_t got = blockSize; got == blockSize;)
+            if (const int error = again.Read(fd, compared.data(), blockSize, got); error != 0)
+                return error;
+        if (!sameBytes(again))
+            return kErrorListChanged;
         if (withBytes)
             byteSplitter.Feed(std::string_view(buffer.data(), held));
         (void)decoder.Decode(buffer.data(), held, true, text);
         splitter.Feed(text);
     } else {
-        if (::lseek(fd, start, SEEK_SET) != start)
-            return false;
         held = 0;
         for (;;) {
             size_t got = 0;
-            if (!ReadFull(fd, buffer.data() + held, blockSize, got))
-                return false;
+            if (const int error = again.Read(fd, buffer.data() + held, blockSize, got); error != 0)
+                return error;
             const size_t filled = held + got;
             const bool atEnd = got < blockSize;
             const size_t taken = decoder.Decode(buffer.data(), filled, atEnd, text);
@@ -686,11 +752,15 @@ bool ReadListFileLines(int fd, const std::function<void(const TListFileLine& lin
             std::memmove(buffer.data(), buffer.data() + taken, filled - taken);
             held = filled - taken;
         }
+        // The lines handed on so far came from this reading; where its bytes were not the first
+        // reading's, the caller drops them all.
+        if (!sameBytes(again))
+            return kErrorListChanged;
     }
     if (withBytes)
         byteSplitter.Finish();
     splitter.Finish();
-    return true;
+    return 0;
 }
 
 } // namespace rs

@@ -1,8 +1,12 @@
 // Reading a list file line by line. A list file is outside data of any size, so it is never held
-// whole: it is read in blocks, twice at most. The first reading decides the encoding on the whole
-// file, as reading the whole file would, and notes which line breaks the file holds in each form
-// its text may take; the second decodes the blocks and hands on each line as UTF-8, kept only up to
-// the longest text that could still be a path. A file that fits in one block is read once.
+// whole: it is read in blocks, from its start to its end, twice (three times where its zero bytes
+// leave its encoding open). The first reading decides the encoding on the whole file, as reading the
+// whole file would, and notes which line breaks the file holds in each form its text may take; the
+// last decodes the blocks and hands on each line as UTF-8, kept only up to the longest text that
+// could still be a path. A list is taken only where every reading gave the same bytes: another
+// program that writes it meanwhile would otherwise give lines of two versions, or a line cut across
+// them. A file that fits in one block is decoded from its first reading once a second gave the same
+// bytes.
 #pragma once
 
 #include <climits>
@@ -46,10 +50,19 @@ struct TListFileLine
 // The text is split at every CR, LF and CR LF; a text that holds none of them is split at the first
 // other line break that line-break detection finds in it (NL, FF, NEL, LS, PS, VT, in that order),
 // and a text without any break is one line. A break at the very end begins no further line.
-// fd must be a file that can be read from its start again (a regular file): the second reading
-// seeks back. blockSize is what one read asks for (tests make it small). False when the file cannot
-// be sought in or a read fails; the lines before a failed read were handed on.
-bool ReadListFileLines(
+// fd must be a file that can be read from its start again (a regular file): each reading seeks
+// back. blockSize is what one read asks for (tests make it small). 0 when every line was handed on;
+// otherwise why not: the errno of a failed seek or read, or kErrorListChanged (platform/FileErrors.h)
+// where a reading gave other bytes than the first. The lines handed on before a failure may be of
+// another version of the list than the one the first reading decided on: the caller drops them.
+[[nodiscard]] int ReadListFileLines(
     int fd, const std::function<void(const TListFileLine& line)>& take, size_t blockSize = kListFileBlockSize);
+
+// For tests: while a hook is set, it is called before each read of a list's bytes with the number of
+// the reading (1 for the first from the list's start, 2 for the next) and how many bytes of the list
+// that reading has read so far, so that a test can write the list between two readings or within
+// one, as another program may; nullptr removes it.
+using TListFileReadHook = void (*)(int reading, uint64_t offset);
+void SetListFileReadHookForTesting(TListFileReadHook hook);
 
 } // namespace rs

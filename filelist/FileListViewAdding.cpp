@@ -1056,18 +1056,24 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
         if (OnListLineSkip)
             OnListLineSkip(fileName, line.Number, text, why, error);
     };
+    // The lines are taken once the whole list was read, and read the same each time the reader went
+    // through it: a list that another program wrote meanwhile, or that could not be read to its end,
+    // adds nothing and names nothing of its lines, only itself with the reason.
+    std::vector<TListFileLine> lines;
+    if (const int error = ReadListFileLines(fd.Get(), [&lines](const TListFileLine& line) { lines.push_back(line); });
+        error != 0)
+        return notRead(error);
     bool named = false;
-    errno = 0;
-    const bool read = ReadListFileLines(fd.Get(), [&](const TListFileLine& rawLine) {
+    for (const TListFileLine& rawLine : lines) {
         // A line too long for a path in its only reading names nothing; a line whose text is blank
         // is no line at all.
         if (rawLine.TooLong && rawLine.Bytes.empty()) {
             named = true;
             skip(rawLine, std::string(), llsTooLong);
-            return;
+            continue;
         }
         if (rawLine.Text.empty() && rawLine.Bytes.empty())
-            return;
+            continue;
         named = true;
         // A list of UTF-8 paths with one name that is no UTF-8 (as find and ls write them) reads as
         // a single-byte page: its lines then have two readings.
@@ -1079,19 +1085,17 @@ bool TFileListViewCore::ImportOneFileList(const std::string& fileName)
             // The line's look, by the rule of links, is the one a batch run that starts moments after
             // takes: a second look by the name could meet another way than the first did.
             AddLookedAtFile(look.Path, look.Rec);
-            return;
+            continue;
         }
         // What is no path is told as it is written.
         skip(rawLine, look.Path.empty() ? look.Written : look.Path, *look.Why,
             *look.Why == llsCannotLook ? look.Error : 0);
-    });
-    if (!read)
-        return notRead(errno != 0 ? errno : EIO);
+    }
     // A list that names nothing (no line, or blank lines only) is said to, so that an import that
     // added nothing is never silent.
     if (!named && OnListLineSkip)
         OnListLineSkip(fileName, 0, std::string(), llsNoFileNamed, 0);
-    return read;
+    return true;
 }
 
 } // namespace rs

@@ -102,14 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<std::string> read;
         const int fd = ::open(listFile.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0
-            || !rs::ReadListFileLines(
-                fd,
-                [&](const rs::TListFileLine& line) {
-                    if ((line.TooLong && !line.Text.empty()) || line.Number != int64_t(read.size()) + 1)
-                        std::abort();
-                    read.push_back(shown(line));
-                },
-                blockSize))
+            || rs::ReadListFileLines(
+                   fd,
+                   [&](const rs::TListFileLine& line) {
+                       if ((line.TooLong && !line.Text.empty()) || line.Number != int64_t(read.size()) + 1)
+                           std::abort();
+                       read.push_back(shown(line));
+                   },
+                   blockSize)
+                != 0)
             std::abort();
         ::close(fd);
         return read;

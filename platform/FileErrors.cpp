@@ -27,6 +27,7 @@ namespace {
         { kErrorFileChanged, "the file", " changed while it was read" },
         { kErrorTargetChanged, "the file", " changed while the result was written" },
         { kErrorFolderMoved, "the folder", " was moved elsewhere during the search" },
+        { kErrorListChanged, "the list", " changed while it was read" },
     };
 
     const TOwnErrorText* OwnErrorText(int error)

@@ -45,6 +45,9 @@ inline constexpr int kErrorTargetChanged = 0x10009;
 // with what it holds, out of the searched folder or elsewhere, or renamed): the paths of what lies
 // below it no longer lead there, so nothing more of it is searched.
 inline constexpr int kErrorFolderMoved = 0x1000A;
+// The finding that a list file read more than once gave other bytes one time than another: another
+// program wrote it while it was read, and its lines may mix two versions.
+inline constexpr int kErrorListChanged = 0x1000B;
 
 // The text of an error code, the system's errno values and the program's own codes alike: every
 // code that is shown to the user as text becomes text here.

@@ -8,6 +8,7 @@
 #include "app/BatchProgram.h"
 #include "app/tests/GoneWhenSearched.h"
 #include "filelist/KVLFileFinderObjects.h"
+#include "filelist/tests/ListFileRewrite.h"
 #include "localisation/SprResGlobal.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSearch.h"
@@ -310,6 +311,24 @@ namespace {
         EXPECT_EQ(Run({ "-batch", source, "lb=lf" }, File("tool.zip")), 0);
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(ReadBytes(source), "z\n");
+    }
+
+    // A list file that another program writes while the run reads it converts nothing it names, in
+    // either version: the run names the list as changed and ends with 1; a file named beside it is
+    // converted all the same.
+    TEST_F(BatchProgram, AListWrittenWhileTheRunReadsItConvertsNothingOfIt)
+    {
+        WriteBytes(File("old.txt"), "o\r\n");
+        WriteBytes(File("new-and-longer.txt"), "n\r\n");
+        WriteBytes(File("beside.txt"), "b\r\n");
+        WriteBytes(File("l.filelist"), File("old.txt") + "\r\n");
+        const testing::TListRewrittenWhileRead rewrite(File("l.filelist"), File("new-and-longer.txt") + "\n", 2);
+        EXPECT_EQ(Run({ "-batch", File("l.filelist"), File("beside.txt"), "lb=lf" }), 1);
+        EXPECT_TRUE(rewrite.Written());
+        EXPECT_EQ(messages, TStrArray { File("l.filelist") + ": the list changed while it was read" });
+        EXPECT_EQ(ReadBytes(File("old.txt")), "o\r\n");
+        EXPECT_EQ(ReadBytes(File("new-and-longer.txt")), "n\r\n");
+        EXPECT_EQ(ReadBytes(File("beside.txt")), "b\n");
     }
 
 } // namespace

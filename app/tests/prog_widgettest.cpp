@@ -18,6 +18,7 @@
 #include "controls/tests/ControlTestSupport.h"
 #include "controls/tests/DrawnText.h"
 #include "filelist/KVLFileFinderObjects.h"
+#include "filelist/tests/ListFileRewrite.h"
 #include "filelist/widgets/FileListViewSpr.h"
 #include "foundation/KVLDialogs.h"
 #include "foundation/KVLFileChooser.h"
@@ -921,6 +922,76 @@ namespace {
         }
     }
 
+    // The names in a folder and its subfolders, each with "/" after a folder's.
+    TStrArray NamesBelow(const std::string& folder)
+    {
+        TStrArray names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            names.push_back(
+                std::filesystem::relative(entry.path(), folder).string() + (entry.is_directory() ? "/" : ""));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A settings file's storage section gives a batch run the targets the window gives with the same
+    // file loaded: each key alone and each two together, the names written and whether the source
+    // stays. A file without a storage section converts in place, as the keywords' defaults say.
+    TEST_F(Prog, ASettingsFilesStorageSectionGivesABatchRunTheWindowsTargets)
+    {
+        const std::string base = files.path().string();
+        // The folder pattern puts results beside each source, so that both sides write apart.
+        const std::vector<std::string> keys = { "folder=%folder%/out", "name=%name%-s", "name=<keep>", "format=md",
+            "overwrite_file=0", "overwrite_file=1", "delete_original_file=1", "open_file_after_creating=1" };
+        std::vector<TStrArray> sections = { {} };
+        for (size_t i = 0; i < keys.size(); ++i) {
+            sections.push_back({ keys[i] });
+            for (size_t j = i + 1; j < keys.size(); ++j)
+                if (keys[i].substr(0, keys[i].find('=')) != keys[j].substr(0, keys[j].find('=')))
+                    sections.push_back({ keys[i], keys[j] });
+        }
+        TStrArray opened;
+        TScopedDesktopOpener opener([&opened](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        for (size_t k = 0; k < sections.size(); ++k) {
+            std::string storage;
+            for (const std::string& key : sections[k])
+                storage += key + "\r\n";
+            SCOPED_TRACE(storage.empty() ? "no storage section" : storage);
+            const std::string profile = base + "/" + std::to_string(k) + ".rsx";
+            WriteBytes(profile,
+                "[linebreaks]\r\nactive=1\r\nexport=LF\r\n" + (storage.empty() ? "" : "[storage]\r\n" + storage));
+            const std::string windowSide = base + "/w" + std::to_string(k);
+            const std::string batchSide = base + "/b" + std::to_string(k);
+            WriteBytes(batchSide + "/p.txt", "p\r\n");
+            {
+                auto window = Window();
+                Tprog& w = *window;
+                ASSERT_TRUE(w.SP->Settings().LoadSettings(profile, false));
+                Add(w, "w" + std::to_string(k) + "/p.txt", "p\r\n");
+                w.lv_files->FinishAdding();
+                (void)w.RunConvertFileList(false, false, false);
+            }
+            messages.clear();
+            EXPECT_EQ(Batch({ "-batch", profile, batchSide + "/p.txt" }), 0);
+            // Without a storage section the keywords' defaults name the targets, not the panel.
+            if (!storage.empty()) {
+                EXPECT_EQ(NamesBelow(batchSide), NamesBelow(windowSide));
+            }
+        }
+        // A file without a storage section converts in place; one that says only not to overwrite
+        // writes a new file beside its source and keeps the source.
+        EXPECT_EQ(NamesBelow(base + "/b0"), TStrArray { "p.txt" });
+        EXPECT_EQ(ReadBytes(base + "/b0/p.txt"), "p\n");
+        const size_t notOverwriting
+            = size_t(std::find(sections.begin(), sections.end(), TStrArray { "overwrite_file=0" }) - sections.begin());
+        const std::string kept = base + "/b" + std::to_string(notOverwriting);
+        EXPECT_EQ(NamesBelow(kept), (TStrArray { "p-1.txt", "p.txt" }));
+        EXPECT_EQ(ReadBytes(kept + "/p.txt"), "p\r\n");
+        EXPECT_EQ(ReadBytes(kept + "/p-1.txt"), "p\n");
+    }
+
     TEST_F(Prog, ABatchRunDecodesNoPictureWhileTheWindowBuildsItsMenusAndOptionControlsAndGetsThem)
     {
         const std::string crlf = files / "crlf.txt";
@@ -1306,6 +1377,37 @@ namespace {
             EXPECT_EQ(dialogs.Messages(), TStrArray { way.expected });
             EXPECT_TRUE(w.lv_files->IsPathInList(there));
             EXPECT_EQ(w.lv_files->GetItemCount(), 1);
+        }
+    }
+
+    // A list file that another program writes while the window's import reads it adds nothing of it
+    // and names it as changed in the note, whichever way the list came in (the import dialog, a drop).
+    TEST_F(Prog, AListWrittenWhileTheImportReadsItAddsNothing)
+    {
+        const std::string base = files.path().string();
+        const std::string list = base + "/l.filelist";
+        WriteBytes(base + "/old.txt", "o\n");
+        WriteBytes(base + "/new-and-longer.txt", "n\n");
+        const std::string expected
+            = "The file list \"" + ShownName(list) + "\" cannot be read: the list changed while it was read";
+        for (const bool dropped : { false, true }) {
+            SCOPED_TRACE(dropped ? "dropped" : "import dialog");
+            WriteBytes(list, base + "/old.txt\r\n");
+            const testing::TListRewrittenWhileRead rewrite(list, base + "/new-and-longer.txt\n", 2);
+            auto window = Window();
+            Tprog& w = *window;
+            dialogs.Requests.clear();
+            if (dropped) {
+                EXPECT_TRUE(DropUriList(w, QByteArray::fromStdString(FileUrlOfPath(list) + "\r\n")));
+            } else {
+                dialogs.Chosen = { list };
+                w.lv_files->ImportFileListWithDialog();
+            }
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs.Messages().empty(); }));
+            QApplication::processEvents();
+            EXPECT_TRUE(rewrite.Written());
+            EXPECT_EQ(dialogs.Messages(), TStrArray { expected });
+            EXPECT_EQ(w.lv_files->GetItemCount(), 0);
         }
     }
 

@@ -5,6 +5,8 @@
 #include "filelist/FileListViewCore.h"
 
 #include "filelist/FileListLineReader.h"
+#include "filelist/tests/ListFileRewrite.h"
+#include "platform/FileErrors.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -568,6 +570,50 @@ namespace {
         };
         EXPECT_TRUE(list.ImportFileList(folder / "relative.filelist", true));
         EXPECT_THAT(told, ElementsAre("1 " + std::to_string(llsNotAbsolute)));
+    }
+
+    // A list of 1,200 files that another program writes over with a list of 1,200 others, with lines
+    // of other lengths, while the import reads it adds nothing of either and names the list as
+    // changed, wherever the write falls: in the first reading, between the readings, or in the last
+    // one, which hands on lines before it ends. Read as it is, the list adds its 1,200 files.
+    TEST(FileListAdding, AListWrittenWhileItIsReadAddsNothing)
+    {
+        testing::TTempFolder folder;
+        std::string oldList;
+        std::string newList;
+        for (int k = 0; k < 1200; ++k) {
+            const std::string oldFile = folder / ("old-" + std::string(40, 'o') + "-" + std::to_string(k) + ".txt");
+            const std::string newFile = folder / ("n" + std::to_string(k) + ".txt");
+            testing::WriteBytes(oldFile, "o");
+            testing::WriteBytes(newFile, "n");
+            oldList += oldFile + "\r\n";
+            newList += newFile + "\n";
+        }
+        // The import reads the list in more than one block, so that lines go on before the check.
+        ASSERT_GT(oldList.size(), kListFileBlockSize);
+        const std::string listFile = folder / "l.filelist";
+        for (const auto& [reading, offset] : { std::pair<int, uint64_t>(1, 32768), { 2, 0 }, { 2, 65536 } }) {
+            SCOPED_TRACE("reading " + std::to_string(reading) + " at " + std::to_string(offset));
+            testing::WriteBytes(listFile, oldList);
+            testing::TListRewrittenWhileRead rewrite(listFile, newList, reading, offset);
+            TFileListViewCore list;
+            TStrArray told;
+            list.OnListLineSkip
+                = [&](const std::string& from, int64_t number, const std::string& line, TListLineSkip why, int error) {
+                      told.push_back(from + " " + std::to_string(number) + " [" + line + "] " + std::to_string(why)
+                          + " " + FileErrorText(error));
+                  };
+            EXPECT_FALSE(list.ImportFileList(listFile, true));
+            EXPECT_TRUE(rewrite.Written());
+            EXPECT_EQ(list.GetItemCount(), 0);
+            EXPECT_THAT(told,
+                ElementsAre(
+                    listFile + " 0 [] " + std::to_string(llsListNotRead) + " the list changed while it was read"));
+        }
+        TFileListViewCore list;
+        EXPECT_TRUE(list.ImportFileList(listFile, true));
+        EXPECT_EQ(list.GetItemCount(), 1200);
+        EXPECT_EQ(list.FileItems.front().FilePath, newList.substr(0, newList.find('\n')));
     }
 
     TEST(FileListAdding, ListFilesThatNameEachOtherEndAndLongChainsAreRead)

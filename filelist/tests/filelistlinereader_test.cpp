@@ -7,8 +7,10 @@
 // character, a CR LF and a break of several bytes fall across the seams between reads.
 #include "filelist/FileListLineReader.h"
 
+#include "filelist/tests/ListFileRewrite.h"
 #include "filelist/tests/ListFileWholeReading.h"
 #include "foundation/KVLBasic.h"
+#include "platform/FileErrors.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -35,13 +37,14 @@ namespace {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         EXPECT_GE(fd, 0);
         TLines lines;
-        EXPECT_TRUE(ReadListFileLines(
-            fd,
-            [&](const TListFileLine& line) {
-                if (std::string text = take(line); !text.empty())
-                    lines.push_back(std::move(text));
-            },
-            blockSize));
+        EXPECT_EQ(ReadListFileLines(
+                      fd,
+                      [&](const TListFileLine& line) {
+                          if (std::string text = take(line); !text.empty())
+                              lines.push_back(std::move(text));
+                      },
+                      blockSize),
+            0);
         ::close(fd);
         return lines;
     }
@@ -245,12 +248,11 @@ namespace {
             }
     }
 
-    TEST(ListFileLineReader, StrayZeroBytesInUtf8LinesDoNotMakeItUtf16)
+    // Ten lines of UTF-8 and three with a zero byte at places that UTF-16LE has them: detection
+    // says UTF-16LE, and read so the list was one line of nonsense. The lines go to expected.
+    std::string StrayZeroList(TLines& expected)
     {
-        // Ten lines of UTF-8 and three with a zero byte at places that UTF-16LE has them: detection
-        // says UTF-16LE, and read so the list was one line of nonsense.
         std::string bytes;
-        TLines expected;
         for (size_t k = 0; k < 13; ++k) {
             std::string line = Path(k) + (k == 5 ? "\xC3\xA9" : "");
             if (k % 4 == 3) {
@@ -262,6 +264,13 @@ namespace {
             bytes += line + (k % 2 ? "\r\n" : "\n");
             expected.push_back(std::to_string(k + 1) + ":" + line);
         }
+        return bytes;
+    }
+
+    TEST(ListFileLineReader, StrayZeroBytesInUtf8LinesDoNotMakeItUtf16)
+    {
+        TLines expected;
+        const std::string bytes = StrayZeroList(expected);
         ASSERT_EQ(DetectTextEncodingOfBytes(bytes, false), uint32_t(cpUTF16LE));
         for (const size_t blockSize : { size_t(7), size_t(64), kListFileBlockSize }) {
             SCOPED_TRACE(blockSize);
@@ -315,11 +324,85 @@ namespace {
         ASSERT_EQ(::write(ends[1], "/a\r\n", 4), 4);
         ::close(ends[1]);
         int lines = 0;
-        EXPECT_FALSE(ReadListFileLines(ends[0], [&](const TListFileLine&) { ++lines; }));
+        EXPECT_EQ(ReadListFileLines(ends[0], [&](const TListFileLine&) { ++lines; }), ESPIPE);
         EXPECT_EQ(lines, 0);
         char byte = 0;
         EXPECT_EQ(::read(ends[0], &byte, 1), 1);
         ::close(ends[0]);
+    }
+
+    // A list that another program writes while it is read is refused as changed, wherever the write
+    // falls: between two readings or within one, also within the first after it decided, and where
+    // it changes the length. Its lines would otherwise mix the two versions, or cut a line across
+    // them. A list written over with its own bytes is read as it is.
+    TEST(ListFileLineReader, AListWrittenWhileItIsReadIsRefusedAsChanged)
+    {
+        // Larger than the reads, its encoding decided by its accent at the end; the same list with
+        // other names of the same length, with shorter and with longer lines, cut short, added to.
+        const std::string large = AsciiLines(6000) + "/caf\xC3\xA9\r\n";
+        std::string sameLength = large;
+        for (size_t at = 0; (at = sameLength.find("folder", at)) != std::string::npos;)
+            sameLength.replace(at, 6, "FOLDER");
+        std::string shorter;
+        std::string longer;
+        for (size_t k = 0; k < 200; ++k) {
+            shorter += "/d/" + std::to_string(k) + "\r\n";
+            longer += "/data/another folder/" + std::to_string(k) + "/file.txt\r\n";
+        }
+        // Decided by its signature at once: its first reading reads on only for the sum.
+        const std::string signed8 = "\xEF\xBB\xBF" + large;
+        const std::string signedOther = "\xEF\xBB\xBF/x" + large.substr(2);
+        TLines strayLines;
+        const std::string stray = StrayZeroList(strayLines);
+        std::string strayOther = stray;
+        strayOther[stray.size() - 2] = 'T';
+        struct
+        {
+            const char* name;
+            std::string bytes;
+            std::string written;
+            size_t blockSize;
+            int reading;
+            uint64_t offset;
+            int result;
+        } const cases[] = {
+            { "a list of one read, between its readings", "/a\r\n/b\r\n", "/c\r\n/d\r\n", kListFileBlockSize, 2, 0,
+                kErrorListChanged },
+            { "a short list, within its first reading", "/a\r\n/b\r\n", "/c\r\n/d\r\n", 2, 1, 4, kErrorListChanged },
+            { "between the readings", large, sameLength, 512, 2, 0, kErrorListChanged },
+            { "within the last reading", large, sameLength, 512, 2, 4096, kErrorListChanged },
+            { "within the first reading", large, sameLength, 512, 1, 4096, kErrorListChanged },
+            { "within the first reading, after it decided", signed8, signedOther, 512, 1, 4096, kErrorListChanged },
+            { "with shorter lines", large, shorter, 512, 2, 2048, kErrorListChanged },
+            { "with longer lines", shorter, longer, 64, 2, 512, kErrorListChanged },
+            { "cut short", large, large.substr(0, large.size() / 2), 512, 2, 0, kErrorListChanged },
+            { "added to", large, large + "/z\r\n", kListFileBlockSize, 2, 0, kErrorListChanged },
+            { "while its zero bytes are counted", stray, strayOther, 64, 2, 0, kErrorListChanged },
+            { "after its zero bytes were counted", stray, strayOther, 64, 3, 128, kErrorListChanged },
+            { "with its own bytes", large, large, 512, 2, 4096, 0 },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            testing::TTempFolder folder;
+            const std::string path = folder / "l.filelist";
+            testing::WriteBytes(path, c.bytes);
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            testing::TListRewrittenWhileRead rewrite(path, c.written, c.reading, c.offset);
+            TLines lines;
+            const int result = ReadListFileLines(
+                fd, [&](const TListFileLine& line) { lines.push_back(std::to_string(line.Number) + ":" + line.Text); },
+                c.blockSize);
+            EXPECT_EQ(::close(fd), 0);
+            EXPECT_TRUE(rewrite.Written());
+            EXPECT_EQ(result, c.result);
+            if (c.result == 0) {
+                EXPECT_EQ(lines, WholeFileLines(c.bytes));
+            } else if (c.blockSize >= c.bytes.size() + 1) {
+                // A list read whole at its first read hands on no line before its bytes were read again.
+                EXPECT_EQ(lines, TLines {});
+            }
+        }
     }
 
 } // namespace

@@ -104,6 +104,28 @@ rc=0
 out/b-n.csv
 out/notes-k.txt" "$got"
 
+# A storage section names the targets as the window's storage panel does with the same file loaded.
+in_readme 'a section of `overwrite_file=0` alone writes `p-1.txt` beside `p.txt` and keeps `p.txt`, one of `folder=/out` alone writes `/out/p-1.txt`, and one of `overwrite_file=1` writes each file over itself.'
+got=$(mkdir -p $d/sx && cd $d/sx && printf 'p\r\n' >p.txt
+    printf '[storage]\r\noverwrite_file=0\r\n' >n.rsx
+    printf '[storage]\r\nfolder=%s\r\n' $d/sxout >f.rsx
+    printf '[storage]\r\noverwrite_file=1\r\n' >o.rsx
+    for f in n f o; do "$r" -batch $f.rsx p.txt lb=lf 2>&1; echo rc=$?; done
+    ls . $d/sxout | sed "s|^$d/||"; od -An -c p-1.txt $d/sxout/p-1.txt p.txt)
+expect "a storage section, as the storage panel names targets" "rc=0
+rc=0
+rc=0
+.:
+f.rsx
+n.rsx
+o.rsx
+p-1.txt
+p.txt
+
+sxout:
+p-1.txt
+   p  \n   p  \n   p  \n" "$got"
+
 # What a settings file does not hold, one that holds no settings and one that switches nothing on are
 # run by the group settings_file; a name filter that does not compile by the group nested_filter.
 in_readme 'one without a `[storage]` section has each file converted in place.'

@@ -66,16 +66,18 @@ p.txt
    p  \r  \n" "$got"
 
 # A settings file sets what it holds, and what it does not hold stays as the keywords' defaults say:
-# without a storage section each file is converted in place. One whose options switch no change on
-# (a storage section alone, a tab switched off) with no enc, lb or bom keyword is unusable; a
-# keyword then switches its tab on.
+# without a storage section each file is converted in place. A storage section names the targets as
+# the window's storage panel does with the same file loaded, over the panel's own values (a new file
+# "<name>-1" beside its source): a folder alone gets "p-1.txt" there. One whose options switch no
+# change on (a storage section alone, a tab switched off) with no enc, lb or bom keyword is unusable;
+# a keyword then switches its tab on.
 got=$(mkdir $d/holds && cd $d/holds && printf 'p\r\n' >p.txt
     printf '[linebreaks]\r\nactive=1\r\nexport=LF\r\n' >lf.rsx
     printf '[storage]\r\nfolder=%s/holds/out\r\n' $d >st.rsx
     printf '[linebreaks]\r\nactive=0\r\nexport=LF\r\n' >off.rsx
     $r -batch lf.rsx p.txt 2>&1; echo rc=$?; ls; od -An -c p.txt; printf 'p\r\n' >p.txt
     for f in st off; do $r -batch $f.rsx p.txt 2>&1; echo rc=$?; done; ls; od -An -c p.txt
-    $r -batch st.rsx p.txt lb=cr 2>&1; echo rc=$?; od -An -c out/p.txt)
+    $r -batch st.rsx p.txt lb=cr 2>&1; echo rc=$?; ls out; od -An -c out/p-1.txt p.txt)
 expect "a settings file sets what it holds" "rc=0
 lf.rsx
 off.rsx
@@ -92,5 +94,23 @@ p.txt
 st.rsx
    p  \r  \n
 rc=0
-   p  \r" "$got"
+p-1.txt
+   p  \r   p  \r  \n" "$got"
+
+# A storage section that says only not to overwrite writes a new file beside the source and keeps
+# the source, as "save as a new file" in the window does; one that says to overwrite writes the
+# file over itself.
+got=$(mkdir $d/newfile && cd $d/newfile && printf 'p\r\n' >p.txt
+    printf '[linebreaks]\r\nactive=1\r\nexport=LF\r\n[storage]\r\noverwrite_file=0\r\n' >new.rsx
+    printf '[linebreaks]\r\nactive=1\r\nexport=LF\r\n[storage]\r\noverwrite_file=1\r\n' >over.rsx
+    $r -batch new.rsx p.txt 2>&1; echo rc=$?; ls; od -An -c p.txt p-1.txt
+    $r -batch over.rsx p.txt 2>&1; echo rc=$?; od -An -c p.txt)
+expect "a storage section that says a new file" "rc=0
+new.rsx
+over.rsx
+p-1.txt
+p.txt
+   p  \r  \n   p  \n
+rc=0
+   p  \n" "$got"
 }
