@@ -44,12 +44,16 @@ namespace {
     }
 
     // A failure names the links that the calls left alone, as the user may want to look at them.
+    // So does what the desktop's tools could not do, with the folder and the reason.
     void ShowOutcome(bool ok, const std::string& message, const TStrArray& refused)
     {
         std::string text = message;
-        if (!ok)
+        if (!ok) {
             for (const std::string& path : refused)
                 text += "\r\n\r\n" + ShownName(path);
+            for (const TDesktopToolFailure& failure : DesktopToolFailures())
+                text += "\r\n\r\n" + failure.tool + ": " + ShownName(failure.folder) + ": " + failure.reason;
+        }
         ShowResultMessage(text, !ok);
     }
     void ShowOutcome(bool ok, const std::string& message) { ShowOutcome(ok, message, RefusedLinkPaths()); }
