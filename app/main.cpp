@@ -10,6 +10,8 @@
 #include "app/ProgramIdentity.h"
 #include "app/u_prog.h"
 #include "foundation/KVLGraphics.h"
+#include "localisation/SprIds.h"
+#include "localisation/SprResGlobal.h"
 #include "platform/DialogService.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TemporaryFiles.h"
@@ -309,7 +311,7 @@ void ShowForeignFolderNote(const std::vector<rs::TForeignFolderVariable>& foreig
 {
     rs::TDialogRequest request;
     request.Kind = rs::dkMessage;
-    request.Caption = "Runeshift";
+    request.Caption = rs::SprText(rs::kSprInformation);
     // One paragraph for each variable.
     std::string note
         = rs::ForeignFolderVariablesNote(foreign, [](std::string_view name) { return rs::ShownName(name); });
@@ -318,7 +320,7 @@ void ShowForeignFolderNote(const std::vector<rs::TForeignFolderVariable>& foreig
     for (size_t at = note.find('\n'); at != std::string::npos; at = note.find('\n', at + 2))
         note.insert(at, "\n");
     request.Message = note;
-    request.Buttons = { "OK" };
+    request.Buttons = { rs::SprText(rs::kSprOK) };
     request.Variant = 2;
     (void)rs::DialogService().Show(request, [&request] {
         rs::ExecMessageBox(QMessageBox::Information, request.Caption, request.Message);

@@ -942,7 +942,7 @@ bool FolderServesRunningUser(const std::string& path, bool rootsToo)
 }
 
 std::vector<TForeignFolderVariable> ForeignFolderVariables(
-    const char* (*get)(const char* name), const std::string& databaseHome)
+    const char* (*get)(const char* name), const std::function<std::string()>& databaseHome)
 {
     struct TVariable
     {
@@ -960,8 +960,11 @@ std::vector<TForeignFolderVariable> ForeignFolderVariables(
         if (!value || value[0] != '/' || FolderServesRunningUser(value, variable.rootsToo))
             continue;
         TForeignFolderVariable change { variable.name, value, {} };
-        if (change.name == "HOME" && FolderServesRunningUser(databaseHome, true))
-            change.taken = databaseHome;
+        if (change.name == "HOME") {
+            const std::string home = databaseHome();
+            if (FolderServesRunningUser(home, true))
+                change.taken = home;
+        }
         foreign.push_back(std::move(change));
     }
     return foreign;
@@ -969,17 +972,18 @@ std::vector<TForeignFolderVariable> ForeignFolderVariables(
 
 std::vector<TForeignFolderVariable> TakeOwnUserFolders()
 {
-    std::string databaseHome;
-    struct passwd entry
-    {
+    // The user database is asked only where HOME is not the user's own.
+    const auto databaseHome = [] {
+        struct passwd entry
+        {
+        };
+        struct passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        while (::getpwuid_r(RunningUser(), &entry, buffer.data(), buffer.size(), &found) == ERANGE
+            && buffer.size() < (size_t(1) << 20))
+            buffer.resize(buffer.size() * 2);
+        return found && found->pw_dir ? std::string(found->pw_dir) : std::string();
     };
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    while (::getpwuid_r(RunningUser(), &entry, buffer.data(), buffer.size(), &found) == ERANGE
-        && buffer.size() < (size_t(1) << 20))
-        buffer.resize(buffer.size() * 2);
-    if (found && found->pw_dir)
-        databaseHome = found->pw_dir;
     const std::vector<TForeignFolderVariable> foreign
         = ForeignFolderVariables([](const char* name) -> const char* { return std::getenv(name); }, databaseHome);
     for (const TForeignFolderVariable& variable : foreign) {

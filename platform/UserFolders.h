@@ -15,6 +15,7 @@
 #include "platform/FileDescriptor.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -203,9 +204,10 @@ struct TForeignFolderVariable
 // serve the running user (FolderServesRunningUser; root's folders count too, but for the runtime
 // folder, which the toolkit takes only as the user's own): HOME takes the home folder of the user
 // database (databaseHome) where that one serves and is left unset where it does not; an XDG
-// variable is left unset. get reads a variable (nullptr where unset).
+// variable is left unset. get reads a variable (nullptr where unset); databaseHome is asked only
+// where HOME is not taken.
 [[nodiscard]] std::vector<TForeignFolderVariable> ForeignFolderVariables(
-    const char* (*get)(const char* name), const std::string& databaseHome);
+    const char* (*get)(const char* name), const std::function<std::string()>& databaseHome);
 // The same on the process's own environment, changed as decided: at the very start of main, before
 // the toolkit or any library reads the environment and before any thread starts, since changing the
 // environment is safe only then. The home folder comes from the user database's entry of the

@@ -83,7 +83,8 @@ namespace {
         };
         for (const TCase& c : cases) {
             Environment() = { { "XDG_CONFIG_HOME", Path(c.below) } };
-            const std::vector<TForeignFolderVariable> foreign = ForeignFolderVariables(Get, "/root");
+            const std::vector<TForeignFolderVariable> foreign
+                = ForeignFolderVariables(Get, [] { return std::string("/root"); });
             EXPECT_EQ(foreign.empty(), c.taken) << c.below;
             if (!foreign.empty()) {
                 EXPECT_EQ(foreign[0].name, "XDG_CONFIG_HOME");
@@ -97,7 +98,7 @@ namespace {
     {
         Environment() = { { "HOME", Path("her") }, { "XDG_DATA_HOME", Path("her/sub") },
             { "XDG_CACHE_HOME", Path("root/own") }, { "XDG_STATE_HOME", "relative/her" } };
-        std::vector<TForeignFolderVariable> foreign = ForeignFolderVariables(Get, Path("root/own"));
+        std::vector<TForeignFolderVariable> foreign = ForeignFolderVariables(Get, [this] { return Path("root/own"); });
         ASSERT_EQ(foreign.size(), 2u);
         EXPECT_EQ(foreign[0].name, "HOME");
         EXPECT_EQ(foreign[0].taken, Path("root/own"));
@@ -108,7 +109,7 @@ namespace {
                 + "\" of the user database is used\nXDG_DATA_HOME named \"" + Path("her/sub")
                 + "\", which is not a folder of the running user's; it is unset, so that its default applies\n");
 
-        foreign = ForeignFolderVariables(Get, Path("her/sub"));
+        foreign = ForeignFolderVariables(Get, [this] { return Path("her/sub"); });
         ASSERT_FALSE(foreign.empty());
         EXPECT_EQ(foreign[0].taken, "") << "a database home of another user's is not taken either";
     }
@@ -118,11 +119,11 @@ namespace {
     TEST_F(ForeignFolderVariablesTest, RuntimeFolderIsTakenOnlyAsTheUsersOwn)
     {
         Environment() = { { "XDG_RUNTIME_DIR", Path("her") } };
-        std::vector<TForeignFolderVariable> foreign = ForeignFolderVariables(Get, "/root");
+        std::vector<TForeignFolderVariable> foreign = ForeignFolderVariables(Get, [] { return std::string("/root"); });
         ASSERT_EQ(foreign.size(), 1u);
         EXPECT_EQ(foreign[0].name, "XDG_RUNTIME_DIR");
         Environment() = { { "XDG_RUNTIME_DIR", Path("root/own") } };
-        EXPECT_TRUE(ForeignFolderVariables(Get, "/root").empty());
+        EXPECT_TRUE(ForeignFolderVariables(Get, [] { return std::string("/root"); }).empty());
         EXPECT_TRUE(FolderServesRunningUser(Path("root/own"), false));
         EXPECT_FALSE(FolderServesRunningUser("relative", true));
     }
