@@ -909,16 +909,21 @@ TUserDesktopDirKept::~TUserDesktopDirKept()
         t_desktopKept.reset();
 }
 
-bool FolderServesRunningUser(const std::string& path, bool rootsToo)
+bool FolderServesRunningUser(const std::string& path, bool rootsToo, int* lookError)
 {
+    int ignored = 0;
+    int& error = lookError ? *lookError : ignored;
+    error = 0;
     if (!path.starts_with('/'))
         return false;
     const uid_t user = RunningUser();
     const auto servesAsFolderOnWay
         = [user](const struct stat& info) { return info.st_uid == user || info.st_uid == 0; };
     TPlace place;
-    if (!OpenRoot(place))
+    if (!OpenRoot(place)) {
+        error = errno;
         return false;
+    }
     TFileDescriptor here = std::move(place.fd);
     // One walk for the whole path, so that the links of every step count toward one bound.
     TFolderWalk walk(false, "/");
@@ -926,15 +931,27 @@ bool FolderServesRunningUser(const std::string& path, bool rootsToo)
     struct stat info
     {
     };
-    if (::fstat(here.Get(), &info) != 0 || !servesAsFolderOnWay(info))
+    // A look that failed tells nothing of whose the folder is: it is not taken, with its reason.
+    const auto looked = [&error](int fd, struct stat& into) {
+        if (::fstat(fd, &into) == 0)
+            return true;
+        error = errno;
+        return false;
+    };
+    if (!looked(here.Get(), info) || !servesAsFolderOnWay(info))
         return false;
     for (const std::string& name : names) {
         TFileDescriptor next = walk.Down(here.Get(), { name });
-        if (!next.IsOpen())
+        if (!next.IsOpen()) {
             // Nothing there: the folders above, each looked at, are the user's own or root's, and
             // what is made below them is the user's.
-            return errno == ENOENT || errno == ENOTDIR;
-        if (::fstat(next.Get(), &info) != 0 || !servesAsFolderOnWay(info))
+            if (errno == ENOENT || errno == ENOTDIR)
+                return true;
+            if (errno != kErrorForeignLink && errno != kErrorForeignFileLink)
+                error = errno;
+            return false;
+        }
+        if (!looked(next.Get(), info) || !servesAsFolderOnWay(info))
             return false;
         here = std::move(next);
     }
@@ -957,9 +974,10 @@ std::vector<TForeignFolderVariable> ForeignFolderVariables(
         const char* value = get(variable.name);
         // A relative value names no folder by the rules of these variables: the program and the
         // toolkit leave it aside on their own.
-        if (!value || value[0] != '/' || FolderServesRunningUser(value, variable.rootsToo))
+        int lookError = 0;
+        if (!value || value[0] != '/' || FolderServesRunningUser(value, variable.rootsToo, &lookError))
             continue;
-        TForeignFolderVariable change { variable.name, value, {} };
+        TForeignFolderVariable change { variable.name, value, {}, lookError };
         if (change.name == "HOME") {
             const std::string home = databaseHome();
             if (FolderServesRunningUser(home, true))
@@ -1002,7 +1020,9 @@ std::string ForeignFolderVariablesNote(const std::vector<TForeignFolderVariable>
     };
     std::string note;
     for (const TForeignFolderVariable& variable : variables) {
-        note += variable.name + " named " + named(variable.value) + ", which is not a folder of the running user's; ";
+        note += variable.name + " named " + named(variable.value)
+            + (variable.lookError != 0 ? ", which could not be looked at (" + FileErrorText(variable.lookError) + "); "
+                                       : std::string(", which is not a folder of the running user's; "));
         note += variable.taken.empty() ? std::string("it is unset, so that its default applies")
                                        : named(variable.taken) + " of the user database is used";
         note += '\n';

@@ -183,17 +183,20 @@ public:
 // every folder on the way the user's own or root's, and the folder itself the user's own (or root's,
 // where rootsToo). A folder that is not there yet counts where every folder above it that is there
 // does. False for a path that is not absolute, and where a look on the way failed other than by
-// finding nothing there.
-[[nodiscard]] bool FolderServesRunningUser(const std::string& path, bool rootsToo);
+// finding nothing there (its errno in lookError, where given; else 0 there).
+[[nodiscard]] bool FolderServesRunningUser(const std::string& path, bool rootsToo, int* lookError = nullptr);
 
 // A variable of the environment that named a folder the program does not take: its name, what it
 // named, and what the program took instead (the folder of the user database's entry for the running
-// user, or "" where it unset the variable, so that its default below the user's own home applies).
+// user, or "" where it unset the variable, so that its default below the user's own home applies);
+// lookError: the errno of a look on the way that failed, so that whose the folder is could not be
+// told (such a folder is not taken either), else 0.
 struct TForeignFolderVariable
 {
     std::string name;
     std::string value;
     std::string taken;
+    int lookError = 0;
 };
 
 // The folders the program and everything it starts use (the home folder, the XDG base folders and the
@@ -216,7 +219,8 @@ struct TForeignFolderVariable
 // What the program says of the variables it did not take, one line each, each line ending in "\n":
 // 'HOME named "/home/ann", which is not a folder of the running user's; "/root" of the user database
 // is used' or 'XDG_CONFIG_HOME named "/home/ann/.config", which is not a folder of the running
-// user's; it is unset, so that its default applies'. Each name as nameForm gives it (a window's
+// user's; it is unset, so that its default applies'; "which could not be looked at (Too many open
+// files)" where a look failed. Each name as nameForm gives it (a window's
 // form of a name), else quoted and written out as on the error output.
 using TNameForm = std::string (*)(std::string_view name);
 [[nodiscard]] std::string ForeignFolderVariablesNote(
