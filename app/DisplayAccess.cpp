@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -46,6 +47,12 @@ namespace {
         using TDisconnect = void (*)(void* connection);
         using TGetSetup = const void* (*)(void* connection);
         using TRootsLength = int (*)(const void* setup);
+        struct TCookie
+        {
+            unsigned int sequence;
+        };
+        using TGetInputFocus = TCookie (*)(void* connection);
+        using TGetInputFocusReply = void* (*)(void* connection, TCookie cookie, void** error);
 
         void* handle = nullptr;
         TConnect connect = nullptr;
@@ -53,6 +60,8 @@ namespace {
         TDisconnect disconnect = nullptr;
         TGetSetup getSetup = nullptr;
         TRootsLength rootsLength = nullptr;
+        TGetInputFocus getInputFocus = nullptr;
+        TGetInputFocusReply getInputFocusReply = nullptr;
 
         TXcbLibrary()
         {
@@ -64,6 +73,8 @@ namespace {
             disconnect = reinterpret_cast<TDisconnect>(::dlsym(handle, "xcb_disconnect"));
             getSetup = reinterpret_cast<TGetSetup>(::dlsym(handle, "xcb_get_setup"));
             rootsLength = reinterpret_cast<TRootsLength>(::dlsym(handle, "xcb_setup_roots_length"));
+            getInputFocus = reinterpret_cast<TGetInputFocus>(::dlsym(handle, "xcb_get_input_focus"));
+            getInputFocusReply = reinterpret_cast<TGetInputFocusReply>(::dlsym(handle, "xcb_get_input_focus_reply"));
         }
         ~TXcbLibrary()
         {
@@ -74,6 +85,19 @@ namespace {
         TXcbLibrary& operator=(const TXcbLibrary&) = delete;
 
         [[nodiscard]] bool Usable() const { return connect && hasError && disconnect && getSetup && rootsLength; }
+
+        // One request with a reply, and its reply: whether the server answers the connection.
+        [[nodiscard]] bool RoundTrip(void* connection) const
+        {
+            if (!getInputFocus || !getInputFocusReply || hasError(connection) != 0)
+                return false;
+            void* error = nullptr;
+            void* reply = getInputFocusReply(connection, getInputFocus(connection), &error);
+            std::free(error);
+            const bool answered = reply != nullptr;
+            std::free(reply);
+            return answered;
+        }
     };
 
     // Whether a socket listens at path and takes a connection in within wait: serves when it does;
@@ -404,6 +428,8 @@ TDisplayAnswer DisplayAnswer(int argc, char** argv, QString* platform, std::chro
     return daUnusable;
 }
 
+QString DisplayNameGiven(int argc, char** argv) { return LastOption(argc, argv, "display").value_or(QString()); }
+
 std::string DisplayDescription(const QString& platform, int argc, char** argv)
 {
     // A name comes from the environment or the command line: its control characters are written
@@ -434,6 +460,102 @@ std::string DisplayDescription(const QString& platform, int argc, char** argv)
 
 namespace {
 
+    // Runs question on a thread of its own and waits for its answer no longer than wait: false where
+    // it has not answered by then (the thread is left waiting, holding what the question holds).
+    bool AnswerWithin(std::function<bool()> question, std::chrono::milliseconds wait)
+    {
+        struct TShared
+        {
+            std::mutex mutex;
+            std::condition_variable finished;
+            bool done = false;
+            bool answer = false;
+        };
+        const auto shared = std::make_shared<TShared>();
+        try {
+            std::thread([shared, question = std::move(question)] {
+                const bool answer = question();
+                const std::lock_guard lock(shared->mutex);
+                shared->answer = answer;
+                shared->done = true;
+                shared->finished.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
+        std::unique_lock lock(shared->mutex);
+        return shared->finished.wait_for(lock, wait, [&] { return shared->done; }) && shared->answer;
+    }
+
+    // A Wayland round trip on a connection of its own: the display's sync request, which every
+    // compositor answers with an event.
+    bool WaylandRoundTrip()
+    {
+        QByteArray path = qgetenv("WAYLAND_DISPLAY");
+        if (path.isEmpty())
+            path = "wayland-0";
+        if (!path.startsWith('/')) {
+            const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+            if (runtime.isEmpty())
+                return false;
+            path = runtime + '/' + path;
+        }
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof(address.sun_path))
+            return false;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        // Object 1 (the display), request 0 (sync) of 12 bytes, the callback's new id 2.
+        const uint32_t sync[3] = { 1, (12u << 16) | 0u, 2 };
+        bool answered = false;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0
+            && ::send(fd, sync, sizeof(sync), MSG_NOSIGNAL) == ssize_t(sizeof(sync))) {
+            char event[8];
+            ssize_t got = 0;
+            do
+                got = ::recv(fd, event, sizeof(event), 0);
+            while (got < 0 && errno == EINTR);
+            answered = got > 0;
+        }
+        ::close(fd);
+        return answered;
+    }
+
+} // namespace
+
+bool DisplayAnswersNow(
+    const QString& platform, const QString& displayName, void* x11Connection, std::chrono::milliseconds wait)
+{
+    if (platform == QLatin1String("xcb")) {
+        const QByteArray name = displayName.isEmpty() ? qgetenv("DISPLAY") : displayName.toLocal8Bit();
+        return AnswerWithin(
+            [x11Connection, name] {
+                // Kept until the process ends: a question left waiting must keep its library.
+                static const TXcbLibrary* const library = new TXcbLibrary;
+                if (!library->Usable())
+                    return false;
+                if (x11Connection)
+                    return library->RoundTrip(x11Connection);
+                int screen = 0;
+                void* connection = library->connect(name.constData(), &screen);
+                if (!connection)
+                    return false;
+                const bool answered = library->RoundTrip(connection);
+                library->disconnect(connection);
+                return answered;
+            },
+            wait);
+    }
+    if (platform.startsWith(QLatin1String("wayland")))
+        return AnswerWithin(WaylandRoundTrip, wait);
+    return true;
+}
+
+namespace {
+
     // The watch on the window's start. Its thread waits for the deadline; every change is made under
     // the lock, so a start that ends just as the deadline passes either ends the watch first or is
     // ended by it, never both half-way.
@@ -448,24 +570,37 @@ namespace {
         TClock::time_point deadline;
         std::chrono::milliseconds bound { 0 };
         std::string message;
+        std::string heldElsewhere;
+        TDisplayProbe probe;
         int exitCode = 0;
 
         void Watch()
         {
             std::unique_lock lock(mutex);
             while (armed) {
-                if (changed.wait_until(lock, deadline) == std::cv_status::timeout && armed && TClock::now() >= deadline)
-                    EndProcess();
+                if (changed.wait_until(lock, deadline) != std::cv_status::timeout || !armed || TClock::now() < deadline)
+                    continue;
+                if (!probe || heldElsewhere.empty())
+                    EndProcess(message);
+                // The display is asked without the lock, so that a start that goes on meanwhile
+                // reaches its next step; its answer counts only where the start is still held.
+                const TDisplayProbe question = probe;
+                const TClock::time_point heldSince = deadline;
+                lock.unlock();
+                const bool answers = question();
+                lock.lock();
+                if (armed && deadline == heldSince)
+                    EndProcess(answers ? heldElsewhere : message);
             }
         }
 
         // The main thread is held inside the toolkit, maybe with a lock of the C library's streams
         // taken: only the plain system calls are safe here.
-        [[noreturn]] void EndProcess() const
+        [[noreturn]] void EndProcess(const std::string& text) const
         {
             size_t written = 0;
-            while (written < message.size()) {
-                const ssize_t put = ::write(STDERR_FILENO, message.data() + written, message.size() - written);
+            while (written < text.size()) {
+                const ssize_t put = ::write(STDERR_FILENO, text.data() + written, text.size() - written);
                 if (put < 0 && errno == EINTR)
                     continue;
                 if (put <= 0)
@@ -493,6 +628,7 @@ void BoundStart(const std::string& message, int exitCode, std::chrono::milliseco
     {
         const std::lock_guard lock(watch.mutex);
         watch.message = message;
+        watch.heldElsewhere.clear();
         watch.exitCode = exitCode;
         watch.bound = bound;
         watch.deadline = TStartWatch::TClock::now() + bound;
@@ -515,6 +651,24 @@ void StartStepReached()
         watch.deadline = TStartWatch::TClock::now() + watch.bound;
 }
 
+void SetStartProbe(TDisplayProbe probe)
+{
+    TStartWatch& watch = StartWatch();
+    const std::lock_guard lock(watch.mutex);
+    watch.probe = std::move(probe);
+}
+
+void StartStepReached(const std::string& nextStep, const std::string& heldElsewhere)
+{
+    TStartWatch& watch = StartWatch();
+    const std::lock_guard lock(watch.mutex);
+    if (!watch.armed)
+        return;
+    watch.message = nextStep;
+    watch.heldElsewhere = heldElsewhere;
+    watch.deadline = TStartWatch::TClock::now() + watch.bound;
+}
+
 void StartStepReached(const std::string& nextStep)
 {
     TStartWatch& watch = StartWatch();
@@ -522,6 +676,7 @@ void StartStepReached(const std::string& nextStep)
     if (!watch.armed)
         return;
     watch.message = nextStep;
+    watch.heldElsewhere.clear();
     watch.deadline = TStartWatch::TClock::now() + watch.bound;
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace rs {
@@ -70,6 +71,24 @@ void StartStepReached(const std::string& nextStep);
 // The start is over: the watch ends, its thread joined. Nothing when no start is bound.
 void EndStartBound();
 
+// A start held past its bound is not always held by its display: a file the toolkit opens may hold
+// it too. So before the watch names the display it asks whether the display answers now (probe,
+// within a wait of its own); where it does, the watch writes heldElsewhere instead, which says that
+// the window could not be made in time while the display answered. Set for the next steps; a start
+// without a probe names the display.
+using TDisplayProbe = std::function<bool()>;
+void SetStartProbe(TDisplayProbe probe);
+void StartStepReached(const std::string& nextStep, const std::string& heldElsewhere);
+
+// Whether the display of the platform answers a request within wait, asked from a thread of its own
+// while the start is held: the X server a request on the toolkit's own connection (x11Connection,
+// the toolkit's xcb connection) where there is one, else on a connection of its own; the Wayland
+// compositor a round trip on a connection of its own. A platform without a display (offscreen, a
+// frame buffer) answers. A question still waiting when the wait is over is left waiting.
+[[nodiscard]] bool DisplayAnswersNow(
+    const QString& platform, const QString& displayName, void* x11Connection, std::chrono::milliseconds wait);
+inline constexpr std::chrono::milliseconds kProbeWait { 3000 };
+
 // The platforms the toolkit will try, in order, read as it reads them: the last "-platform name" on
 // the command line (also an empty one), else QT_QPA_PLATFORM unless it is empty (a list separated by
 // ";" whose entries may carry options after ":", taken as they stand, blanks and all), else X11 when
@@ -94,6 +113,9 @@ void EndStartBound();
 // bounds each display's check.
 [[nodiscard]] TDisplayAnswer DisplayAnswer(
     int argc, char** argv, QString* platform = nullptr, std::chrono::milliseconds wait = kDisplayWait);
+
+// The display named on the command line ("-display name"), else empty (DISPLAY then names it).
+[[nodiscard]] QString DisplayNameGiven(int argc, char** argv);
 
 // The display a platform opens, as a message names it: "X11 display ":0"" (the "-display" name given,
 // else DISPLAY), "Wayland display "wayland-0"" (WAYLAND_DISPLAY, or the connection WAYLAND_SOCKET

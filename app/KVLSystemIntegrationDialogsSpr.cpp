@@ -44,16 +44,21 @@ namespace {
     }
 
     // A failure names the links that the calls left alone, and why, as every failure says its
-    // reason: the user may want to look at them. The reason is in the program's own words, isolated
-    // in its own direction so that it keeps its order inside a right-to-left sentence.
+    // reason: the user may want to look at them. So does what the desktop's tools could not do, with
+    // the folder and the reason. The reasons are in the program's own words, isolated in their own
+    // direction so that they keep their order inside a right-to-left sentence.
     void ShowOutcome(bool ok, const std::string& message, const TStrArray& refused)
     {
         std::string text = message;
-        if (!ok)
+        if (!ok) {
             for (const std::string& path : refused)
                 text += "\r\n\r\n" + ShownName(path) + ": "
                     + IsolatedInOwnDirection(QStringLiteral("another user's link, which is not followed"))
                           .toStdString();
+            for (const TDesktopToolFailure& failure : DesktopToolFailures())
+                text += "\r\n\r\n" + failure.tool + ": " + ShownName(failure.folder) + ": "
+                    + IsolatedInOwnDirection(QString::fromStdString(failure.reason)).toStdString();
+        }
         ShowResultMessage(text, !ok);
     }
     void ShowOutcome(bool ok, const std::string& message) { ShowOutcome(ok, message, RefusedLinkPaths()); }

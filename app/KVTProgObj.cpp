@@ -20,6 +20,7 @@
 #include "platform/Ascii.h"
 #include "platform/DialogService.h"
 #include "platform/ProgramInfo.h"
+#include "platform/ShellInfo.h"
 #include "platform/SystemLanguage.h"
 #include "platform/ToolkitTranslations.h"
 #include "platform/Utf8.h"
@@ -27,7 +28,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QMainWindow>
@@ -1096,7 +1096,10 @@ void TKVTProgObj::OpenWebLink(const std::string& address, const std::string& sou
     if (WebLinkOpener)
         WebLinkOpener(url);
     else
-        QDesktopServices::openUrl(QUrl(url));
+        // Through the program's own opener, which starts it in the user's own folder with the
+        // user's own environment, never the toolkit's, which would take a browser the
+        // environment names.
+        (void)OpenAddressWithDefaultApplication(QUrl(url).toEncoded().toStdString());
 }
 
 void TKVTProgObj::SetDonateLabel(QLabel* label)

@@ -12,9 +12,11 @@
 #include "app/SystemIntegration.h"
 
 #include "platform/Ascii.h"
+#include "platform/FileErrors.h"
 #include "platform/FileSearch.h"
 #include "platform/LinkRule.h"
 #include "platform/SafeFile.h"
+#include "platform/ShellInfo.h"
 #include "platform/UserConfigDir.h"
 #include "platform/UserFolders.h"
 
@@ -25,7 +27,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fnmatch.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -371,39 +372,52 @@ namespace {
     std::string DesktopPath(const std::string& id) { return DataHome() + "/applications/" + id; }
     std::string MimeAppsPath() { return ConfigHome() + "/mimeapps.list"; }
 
+    // What the desktop's tools could not do during the last public call on this thread.
+    thread_local std::vector<TDesktopToolFailure> g_toolFailures;
+
     // Runs the desktop's tool on the folder at path: the folder is opened under the rule of the
     // user's own links, and the tool starts in that open folder and is given it as ".", so that no
-    // path of it is looked up again after the check. A folder the rule refuses, or that cannot be
-    // entered, runs nothing. A tool that is not installed is no error: the desktop then reads the
-    // files as they are.
-    void RunToolInUserFolder(const char* tool, const std::string& path)
+    // path of it is looked up again after the check. The tool writes its files there by their names,
+    // following links and without asking whose they are, so it runs only in a folder of the running
+    // user's own: in another user's (root's program with her home), her links would steer root's
+    // writes to root's files. A folder the rule refuses, that is not the user's own, that cannot be
+    // entered, or a tool that fails, is a failure with its reason. A tool that is not installed, or a
+    // folder that is not there, is no error: the desktop then reads the files as they are.
+    bool RunToolInUserFolder(const char* tool, const std::string& path)
     {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            return;
+            return true;
+        const auto fail = [tool, &path](std::string reason) {
+            g_toolFailures.push_back({ tool, path, std::move(reason) });
+            return false;
+        };
         const TUserFolder folder = OpenUserFolder(path);
         NoteRefused(folder.refusedLink);
+        // A folder that is not there holds nothing for the tool to bring up to date.
+        if (!folder.fd.IsOpen() && folder.refusedLink.empty() && folder.error == ENOENT)
+            return true;
         if (!folder.fd.IsOpen())
-            return;
-        posix_spawn_file_actions_t actions;
-        if (::posix_spawn_file_actions_init(&actions) != 0)
-            return;
-        pid_t child = -1;
-        std::string name = tool;
-        std::string here = ".";
-        char* const arguments[] = { name.data(), here.data(), nullptr };
-        // The child enters the open folder before the tool starts; should that fail, nothing runs.
-        if (::posix_spawn_file_actions_addfchdir_np(&actions, folder.fd.Get()) == 0
-            && ::posix_spawnp(&child, tool, &actions, nullptr, arguments, environ) == 0) {
-            int status = 0;
-            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-        }
-        ::posix_spawn_file_actions_destroy(&actions);
+            return folder.refusedLink.empty() ? fail(FileErrorText(folder.error)) : false;
+        struct stat info
+        {
+        };
+        if (::fstat(folder.fd.Get(), &info) != 0)
+            return fail(FileErrorText(errno));
+        if (info.st_uid != RunningUser())
+            return fail("the folder is not the running user's own, so the tool is not run there");
+        int status = 0;
+        if (const int error = StartProgramIn(folder.fd.Get(), tool, { "." }, true, &status); error != 0)
+            return fail(FileErrorText(error));
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return fail(WIFEXITED(status) ? "the tool ended with exit code " + std::to_string(WEXITSTATUS(status))
+                                          : std::string("the tool was ended by a signal"));
+        return true;
     }
 
-    void NotifyDesktop()
+    bool NotifyDesktop()
     {
-        RunToolInUserFolder("update-mime-database", DataHome() + "/mime");
-        RunToolInUserFolder("update-desktop-database", DataHome() + "/applications");
+        const bool mime = RunToolInUserFolder("update-mime-database", DataHome() + "/mime");
+        return RunToolInUserFolder("update-desktop-database", DataHome() + "/applications") && mime;
     }
 
     // Lines with their own line breaks, so that an edit writes back exactly what it did not change.
@@ -713,7 +727,7 @@ namespace {
         return (dirs.empty() ? std::string("/etc/xdg") : dirs.front()) + "/autostart";
     }
 
-    std::string DesktopFolder()
+    std::string LauncherDesktopFolder()
     {
         const std::string desktop = UserDesktopDir();
         return desktop.empty() ? Home() + "/Desktop" : desktop;
@@ -890,6 +904,8 @@ std::string DesktopMimeTypeOf(const std::string& fileName)
 
 TStrArray RefusedLinkPaths() { return g_refused; }
 
+std::vector<TDesktopToolFailure> DesktopToolFailures() { return g_toolFailures; }
+
 bool IsMimeAppsListName(const std::string& name)
 {
     if (name.empty())
@@ -1042,7 +1058,7 @@ std::string ShortcutPath(const std::string& entryName, int32_t location, const s
     std::string base;
     switch (location) {
     case 0:
-        base = DesktopFolder();
+        base = LauncherDesktopFolder();
         break;
     case 1:
         base = AutostartFolder(false);
@@ -1135,6 +1151,7 @@ bool AssociateFileType(const std::string& extension, const std::string& descript
 {
     (void)argument; // The desktop hands the file over as %f.
     g_refused.clear();
+    g_toolFailures.clear();
     const TUserDesktopDirKept desktopOnce;
     const std::string ext = NormalExtension(extension);
     if (ext.empty() || programPath.empty() || HasLineBreak(description) || HasLineBreak(iconText))
@@ -1180,14 +1197,15 @@ bool AssociateFileType(const std::string& extension, const std::string& descript
         changes.Undo();
         return false;
     }
-    if (notify)
-        NotifyDesktop();
-    return true;
+    // The files are written; a database the desktop's tool could not bring up to date leaves the
+    // association unfinished, which is no success.
+    return !notify || NotifyDesktop();
 }
 
 bool RemoveFileAssociation(const std::string& extension, const std::string& programPath, bool notify)
 {
     g_refused.clear();
+    g_toolFailures.clear();
     const TUserDesktopDirKept desktopOnce;
     const std::string ext = NormalExtension(extension);
     if (ext.empty() || programPath.empty())
@@ -1206,7 +1224,7 @@ bool RemoveFileAssociation(const std::string& extension, const std::string& prog
     bool ok = RemoveFile(DesktopPath(id));
     ok = RemoveFile(PackagePath(stem, ext)) && ok;
     if (ok && notify)
-        NotifyDesktop();
+        ok = NotifyDesktop();
     return ok;
 }
 

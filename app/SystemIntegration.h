@@ -30,6 +30,18 @@ inline const std::string kNoAssociation(1, '\0');
 // opened, without waiting, so a pipe in a desktop file's place never blocks a call.
 [[nodiscard]] TStrArray RefusedLinkPaths();
 
+// What the desktop's tool (update-mime-database, update-desktop-database) could not do in a folder
+// during the last association change on this thread: the folder was refused, is not the running
+// user's own (the tool writes there by names, following links), could not be entered, or the tool
+// failed; the change then fails. Each names the tool, the folder and why.
+struct TDesktopToolFailure
+{
+    std::string tool;
+    std::string folder;
+    std::string reason;
+};
+[[nodiscard]] std::vector<TDesktopToolFailure> DesktopToolFailures();
+
 // Writes or removes the autostart entry; both texts must be non-empty. Only an entry that starts
 // this program (as GetAutostart decides) is removed or replaced: removing leaves another program's
 // entry of the same name and succeeds, writing over one fails.

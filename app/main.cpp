@@ -5,16 +5,23 @@
 #include "app/BatchProgram.h"
 #include "app/DisplayAccess.h"
 #include "app/KVLBatchParams.h"
+#include "app/KVLSettingsObject.h"
 #include "app/MainWindowPlacement.h"
 #include "app/ProgramIdentity.h"
 #include "app/u_prog.h"
+#include "foundation/KVLGraphics.h"
+#include "localisation/SprIds.h"
+#include "localisation/SprResGlobal.h"
+#include "platform/DialogService.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TemporaryFiles.h"
+#include "platform/UserFolders.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLatin1String>
+#include <QMessageBox>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
@@ -103,6 +110,16 @@ std::string StepNotAnsweredMessage(
         + "; batch mode (\"-batch\") needs no display\n";
 }
 
+// What the window says, and ends with 2, when a step of its start took longer than its bound while
+// its display answered: something else held it (a file the toolkit opens and waits on), and the
+// display is not to blame.
+std::string StepHeldMessage(const std::string& display, const char* step)
+{
+    return "runeshift: the window could not be made within "
+        + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(rs::kStartStepBound).count()) + " s while "
+        + step + ", though the " + display + " answered\n";
+}
+
 // The step at which the start first connects to its display: the check before the toolkit starts
 // and the toolkit's own connection.
 constexpr char kConnectingStep[] = "the window was connecting to it";
@@ -184,14 +201,17 @@ void EndBrokenPipeGuard()
     gBrokenPipeGuarded = false;
 }
 
-void GuardStart(const std::string& display)
+void GuardStart(const std::string& display, const QString& platform, const QString& displayName)
 {
+    rs::SetStartProbe(
+        [platform, displayName] { return rs::DisplayAnswersNow(platform, displayName, nullptr, rs::kProbeWait); });
     gStartGuarded = true;
     static const bool atExit = std::atexit(EndGuardedStartAtExit) == 0;
     (void)atExit;
     gHandlerBeforeStart = qInstallMessageHandler(StartMessageHandler);
     rs::SetX11ConnectionBrokenHandler(EndFailedStart);
     rs::BoundStart(StepNotAnsweredMessage(display, kConnectingStep), kNoDisplayExitCode);
+    rs::StartStepReached(StepNotAnsweredMessage(display, kConnectingStep), StepHeldMessage(display, kConnectingStep));
 }
 
 void EndStartGuard()
@@ -285,10 +305,39 @@ std::optional<int> RunBatch(int& argc, char** argv)
 #endif
 }
 
+// The note on the folder variables the start did not take, shown once the window is up: the
+// program and everything it starts use the running user's own folders from then on.
+void ShowForeignFolderNote(const std::vector<rs::TForeignFolderVariable>& foreign)
+{
+    rs::TDialogRequest request;
+    request.Kind = rs::dkMessage;
+    request.Caption = rs::SprText(rs::kSprInformation);
+    // One paragraph for each variable.
+    std::string note
+        = rs::ForeignFolderVariablesNote(foreign, [](std::string_view name) { return rs::ShownName(name); });
+    while (!note.empty() && note.back() == '\n')
+        note.pop_back();
+    for (size_t at = note.find('\n'); at != std::string::npos; at = note.find('\n', at + 2))
+        note.insert(at, "\n");
+    request.Message = note;
+    request.Buttons = { rs::SprText(rs::kSprOK) };
+    request.Variant = 2;
+    (void)rs::DialogService().Show(request, [&request] {
+        rs::ExecMessageBox(QMessageBox::Information, request.Caption, request.Message);
+        rs::TDialogAnswer answer;
+        answer.ModalResult = rs::mrOK;
+        return answer;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The folders the environment names (HOME, the XDG folders) are the running user's own before
+    // anything reads them: the toolkit, its libraries and every program started from here read and
+    // write there. Changing the environment is safe only now, before the toolkit and any thread.
+    const std::vector<rs::TForeignFolderVariable> foreignFolders = rs::TakeOwnUserFolders();
     // The parameters as given, before the toolkit takes its own out; nothing reads them from /proc,
     // which a container or a chroot may lack.
     rs::RecordCommandLine(argc, argv);
@@ -297,6 +346,17 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     // A batch run never connects to a display, whether or not one is there.
     if (HasBatchSwitch(argc, argv)) {
+        // Said once, before the run's own lines, each line as the program's own.
+        if (!foreignFolders.empty()) {
+            std::string note;
+            const std::string lines = rs::ForeignFolderVariablesNote(foreignFolders);
+            for (size_t start = 0; start < lines.size();) {
+                const size_t end = lines.find('\n', start);
+                note += "runeshift: " + lines.substr(start, end + 1 - start);
+                start = end + 1;
+            }
+            std::fputs(note.c_str(), stderr);
+        }
         qInstallMessageHandler(BatchMessageHandler);
         if (const std::optional<int> exitCode = RunBatch(argc, argv))
             EndBatchProcess(*exitCode);
@@ -323,14 +383,25 @@ int main(int argc, char** argv)
         return kNoDisplayExitCode;
     }
     const std::string display = rs::DisplayDescription(platform, argc, argv);
-    GuardStart(display);
+    // Read before the toolkit takes its own parameters out of the command line.
+    const QString displayName = rs::DisplayNameGiven(argc, argv);
+    GuardStart(display, platform, displayName);
     std::optional<TConnectCrashGuard> connecting(std::in_place);
     QApplication application(argc, argv);
     connecting.reset();
     // The toolkit's X11 platform put its own handler of a broken connection in place as it
     // connected; until the window is up, the start's is the one that counts.
     rs::SetX11ConnectionBrokenHandler(EndFailedStart);
-    rs::StartStepReached(StepNotAnsweredMessage(display, "the window was being made"));
+    // From here on the display is asked on the toolkit's own connection, which is the one a display
+    // that stopped answering the window holds.
+    void* x11Connection = nullptr;
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        x11Connection = x11->connection();
+    rs::SetStartProbe([platform, displayName, x11Connection] {
+        return rs::DisplayAnswersNow(platform, displayName, x11Connection, rs::kProbeWait);
+    });
+    constexpr char kMakingStep[] = "the window was being made";
+    rs::StartStepReached(StepNotAnsweredMessage(display, kMakingStep), StepHeldMessage(display, kMakingStep));
     QApplication::setApplicationName(QString::fromLatin1(rs::kRuneshiftProgName));
     QTimer displayQuestion;
     KeepStartWhileDisplayAnswers(displayQuestion);
@@ -340,10 +411,13 @@ int main(int argc, char** argv)
         EndStartGuard();
         return window.SP->BatchMode ? window.SP->BatchExitCode : 0;
     }
-    rs::StartStepReached(StepNotAnsweredMessage(display, "the window was being shown"));
+    constexpr char kShowingStep[] = "the window was being shown";
+    rs::StartStepReached(StepNotAnsweredMessage(display, kShowingStep), StepHeldMessage(display, kShowingStep));
     // The window opens where the start profile put it, or in the middle of the screen.
     if (window.SP->ShowMainForm())
         rs::ShowMainWindow(window);
+    if (!foreignFolders.empty())
+        QTimer::singleShot(0, &window, [&foreignFolders] { ShowForeignFolderNote(foreignFolders); });
     displayQuestion.stop();
     EndStartGuard();
     return application.exec();

@@ -10,10 +10,10 @@
 
 #include "controls/FontHelpers.h"
 #include "platform/Integers.h"
+#include "platform/ShellInfo.h"
 #include "platform/Utf8.h"
 #include "textengine/KVLRegExprHelpers.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QEvent>
@@ -387,7 +387,9 @@ namespace {
         if (URLOpener())
             URLOpener()(address);
         else
-            QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::TolerantMode));
+            // The program's own opener: the program it starts runs in the user's own folder.
+            (void)OpenAddressWithDefaultApplication(
+                QUrl(QString::fromStdString(address), QUrl::TolerantMode).toEncoded().toStdString());
     }
 
     // The picture file whose name, with or without its extension, equals the name in any case.

@@ -7,6 +7,8 @@
 #include "platform/Ascii.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileSearch.h"
+#include "platform/LinkRule.h"
+#include "platform/UserConfigDir.h"
 #include "platform/UserFolders.h"
 
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QStorageInfo>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 #include <cctype>
@@ -24,9 +27,15 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace rs {
 
@@ -35,12 +44,22 @@ namespace {
     constexpr int kBusTimeoutMs = 3000;
     const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 
-    // Runs gdbus with the arguments and gives its output; empty when it cannot run or fails.
+    // Runs gdbus with the arguments and gives its output; empty when it cannot run or fails. It runs
+    // in the user's own folder, entered through the folder's descriptor in the child before the
+    // tool starts.
     QString RunBusCall(const QStringList& arguments)
     {
         if (QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
             return {};
+        const TFileDescriptor folder = OwnStartFolder();
+        if (!folder.IsOpen())
+            return {};
         QProcess process;
+        const int folderFd = folder.Get();
+        process.setChildProcessModifier([folderFd] {
+            if (::fchdir(folderFd) != 0)
+                ::_exit(127);
+        });
         process.start(QStringLiteral("gdbus"), arguments);
         if (!process.waitForFinished(kBusTimeoutMs)) {
             process.kill();
@@ -58,10 +77,8 @@ namespace {
     {
         if (!DisplayIsSetForOpener())
             return false;
-        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-        if (opener.isEmpty())
-            return false;
-        return QProcess::startDetached(opener, { QString::fromStdString(fileUrl) });
+        const TFileDescriptor folder = OwnStartFolder();
+        return folder.IsOpen() && StartProgramIn(folder.Get(), "xdg-open", { fileUrl }, false, nullptr) == 0;
     }
 
     TDesktopOpener& DesktopOpener()
@@ -250,10 +267,12 @@ bool ShowFilePropertiesWindow(const std::string& absolutePath)
         kFileManagerService, QStringLiteral("--object-path"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("--method"), kFileManagerService + QStringLiteral(".ShowItemProperties"),
         u'[' + Quoted(uri) + u']', QStringLiteral("''") };
-    if (QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
-        return false;
     // The call returns once the file manager took the request; its window then lives on its own.
-    return QProcess::startDetached(QStringLiteral("gdbus"), arguments);
+    std::vector<std::string> words;
+    for (const QString& argument : arguments)
+        words.push_back(argument.toStdString());
+    const TFileDescriptor folder = OwnStartFolder();
+    return folder.IsOpen() && StartProgramIn(folder.Get(), "gdbus", words, false, nullptr) == 0;
 }
 
 std::string FileUrlOfPath(const std::string& absolutePath)
@@ -329,6 +348,73 @@ bool OpenWithDefaultApplication(const std::string& absolutePath)
     if (absolutePath.empty() || absolutePath.front() != '/')
         return false;
     return DesktopOpener()(FileUrlOfPath(absolutePath));
+}
+
+bool OpenAddressWithDefaultApplication(const std::string& encodedUrl)
+{
+    // An address without a scheme is no address the opener can take as one; given to it, it would
+    // read as a file's name, or as an option where it starts with "-".
+    if (QUrl(QString::fromStdString(encodedUrl), QUrl::StrictMode).scheme().isEmpty())
+        return false;
+    return DesktopOpener()(encodedUrl);
+}
+
+TFileDescriptor OwnStartFolder()
+{
+    // The home folder is the user's own after the start's check (TakeOwnUserFolders); it is looked at
+    // once more here, through the descriptor the program starts in.
+    if (const std::string home = UserHomeDir(); !home.empty()) {
+        TUserFolder folder = OpenUserFolder(home);
+        struct stat info
+        {
+        };
+        if (folder.fd.IsOpen() && ::fstat(folder.fd.Get(), &info) == 0 && S_ISDIR(info.st_mode)
+            && info.st_uid == RunningUser())
+            return std::move(folder.fd);
+    }
+    // raw-lookup: the root, which only root can change
+    return TFileDescriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+int StartProgramIn(
+    int folderFd, const std::string& program, const std::vector<std::string>& arguments, bool wait, int* status)
+{
+    posix_spawn_file_actions_t actions;
+    if (const int error = ::posix_spawn_file_actions_init(&actions); error != 0)
+        return error;
+    std::vector<std::string> words;
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    // The child enters the open folder before the program starts; should that fail, nothing runs.
+    int error = ::posix_spawn_file_actions_addfchdir_np(&actions, folderFd);
+    if (error == 0)
+        error = ::posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return error;
+    const auto collect = [child] {
+        int childStatus = 0;
+        while (::waitpid(child, &childStatus, 0) < 0 && errno == EINTR) { }
+        return childStatus;
+    };
+    if (wait) {
+        const int childStatus = collect();
+        if (status)
+            *status = childStatus;
+        return 0;
+    }
+    // A program that lives on its own is collected when it ends, so that it leaves no zombie behind.
+    try {
+        std::thread(collect).detach();
+    } catch (const std::system_error&) {
+        // Without a thread it is collected when the program ends.
+    }
+    return 0;
 }
 
 bool DisplayIsSetForOpener()

@@ -5,9 +5,12 @@
 // names a file by its file URL, made from the path's own bytes (FileUrlOfPath).
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rs {
 
@@ -62,9 +65,26 @@ bool OpenWithDefaultApplication(const std::string& absolutePath);
 // WAYLAND_DISPLAY for Wayland): without one it starts nothing, and that is why a file was not opened.
 [[nodiscard]] bool DisplayIsSetForOpener();
 
-// The desktop opener: given a file URL, True when it started something. The standard one runs the
-// desktop's opener tool (xdg-open) with the URL as its one argument and without a shell, and starts
-// nothing without a display to show the file on or without the tool.
+// Hands an address (a web page's, a mail address's) in its encoded form to the same opener; False
+// where it has no scheme (it would name a file relative to wherever the opener runs) or the opener
+// started nothing. The help's and the settings window's links go through here.
+bool OpenAddressWithDefaultApplication(const std::string& encodedUrl);
+
+// The folder a program started for the user runs in where none is its own (an opener, the bus
+// tool): the running user's home folder, opened by the rule of the user's folders, where it is the
+// user's own; else the root, which no other user can change. Not open where neither can be opened.
+[[nodiscard]] TFileDescriptor OwnStartFolder();
+// Starts program, found on PATH, with arguments as they are and without a shell, in the open folder
+// folderFd (entered through that descriptor, never by a path), with the program's environment, whose
+// folders are the running user's own (TakeOwnUserFolders, platform/UserFolders.h). wait: waits for
+// it to end, its wait status in status; else it lives on its own and is collected when it ends.
+// 0, or the errno of the start (ENOENT where no such program is on PATH).
+[[nodiscard]] int StartProgramIn(
+    int folderFd, const std::string& program, const std::vector<std::string>& arguments, bool wait, int* status);
+
+// The desktop opener: given a file URL (or an address), True when it started something. The standard
+// one runs the desktop's opener tool (xdg-open) with the URL as its one argument, without a shell, in
+// OwnStartFolder, and starts nothing without a display to show the file on or without the tool.
 using TDesktopOpener = std::function<bool(const std::string& fileUrl)>;
 // Installs an opener (an empty one restores the standard opener) and returns the one it replaces.
 // Main thread only; a test installs one that records the URL.

@@ -11,16 +11,20 @@
 #include "platform/FolderRemoval.h"
 #include "platform/HeldFolders.h"
 #include "platform/LinkRule.h"
+#include "platform/LinkWalk.h"
 #include "platform/NormalPaths.h"
 #include "platform/SafeFile.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/UserConfigDir.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <optional>
+#include <pwd.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -903,6 +907,127 @@ TUserDesktopDirKept::~TUserDesktopDirKept()
 {
     if (--t_desktopKeptDepth == 0)
         t_desktopKept.reset();
+}
+
+bool FolderServesRunningUser(const std::string& path, bool rootsToo, int* lookError)
+{
+    int ignored = 0;
+    int& error = lookError ? *lookError : ignored;
+    error = 0;
+    if (!path.starts_with('/'))
+        return false;
+    const uid_t user = RunningUser();
+    const auto servesAsFolderOnWay
+        = [user](const struct stat& info) { return info.st_uid == user || info.st_uid == 0; };
+    TPlace place;
+    if (!OpenRoot(place)) {
+        error = errno;
+        return false;
+    }
+    TFileDescriptor here = std::move(place.fd);
+    // One walk for the whole path, so that the links of every step count toward one bound.
+    TFolderWalk walk(false, "/");
+    const std::vector<std::string> names = PathNames(path);
+    struct stat info
+    {
+    };
+    // A look that failed tells nothing of whose the folder is: it is not taken, with its reason.
+    const auto looked = [&error](int fd, struct stat& into) {
+        if (::fstat(fd, &into) == 0)
+            return true;
+        error = errno;
+        return false;
+    };
+    if (!looked(here.Get(), info) || !servesAsFolderOnWay(info))
+        return false;
+    for (const std::string& name : names) {
+        TFileDescriptor next = walk.Down(here.Get(), { name });
+        if (!next.IsOpen()) {
+            // Nothing there: the folders above, each looked at, are the user's own or root's, and
+            // what is made below them is the user's.
+            if (errno == ENOENT || errno == ENOTDIR)
+                return true;
+            if (errno != kErrorForeignLink && errno != kErrorForeignFileLink)
+                error = errno;
+            return false;
+        }
+        if (!looked(next.Get(), info) || !servesAsFolderOnWay(info))
+            return false;
+        here = std::move(next);
+    }
+    return info.st_uid == user || (rootsToo && info.st_uid == 0);
+}
+
+std::vector<TForeignFolderVariable> ForeignFolderVariables(
+    const char* (*get)(const char* name), const std::function<std::string()>& databaseHome)
+{
+    struct TVariable
+    {
+        const char* name;
+        bool rootsToo;
+    };
+    static constexpr TVariable kVariables[]
+        = { { "HOME", true }, { "XDG_CONFIG_HOME", true }, { "XDG_DATA_HOME", true }, { "XDG_CACHE_HOME", true },
+              { "XDG_STATE_HOME", true }, { "XDG_RUNTIME_DIR", false } };
+    std::vector<TForeignFolderVariable> foreign;
+    for (const TVariable& variable : kVariables) {
+        const char* value = get(variable.name);
+        // A relative value names no folder by the rules of these variables: the program and the
+        // toolkit leave it aside on their own.
+        int lookError = 0;
+        if (!value || value[0] != '/' || FolderServesRunningUser(value, variable.rootsToo, &lookError))
+            continue;
+        TForeignFolderVariable change { variable.name, value, {}, lookError };
+        if (change.name == "HOME") {
+            const std::string home = databaseHome();
+            if (FolderServesRunningUser(home, true))
+                change.taken = home;
+        }
+        foreign.push_back(std::move(change));
+    }
+    return foreign;
+}
+
+std::vector<TForeignFolderVariable> TakeOwnUserFolders()
+{
+    // The user database is asked only where HOME is not the user's own.
+    const auto databaseHome = [] {
+        struct passwd entry
+        {
+        };
+        struct passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        while (::getpwuid_r(RunningUser(), &entry, buffer.data(), buffer.size(), &found) == ERANGE
+            && buffer.size() < (size_t(1) << 20))
+            buffer.resize(buffer.size() * 2);
+        return found && found->pw_dir ? std::string(found->pw_dir) : std::string();
+    };
+    const std::vector<TForeignFolderVariable> foreign
+        = ForeignFolderVariables([](const char* name) -> const char* { return std::getenv(name); }, databaseHome);
+    for (const TForeignFolderVariable& variable : foreign) {
+        if (variable.taken.empty())
+            ::unsetenv(variable.name.c_str());
+        else
+            ::setenv(variable.name.c_str(), variable.taken.c_str(), 1);
+    }
+    return foreign;
+}
+
+std::string ForeignFolderVariablesNote(const std::vector<TForeignFolderVariable>& variables, TNameForm nameForm)
+{
+    const auto named = [nameForm](const std::string& name) {
+        return "\"" + (nameForm ? nameForm(name) : EscapeControlCharacters(name)) + "\"";
+    };
+    std::string note;
+    for (const TForeignFolderVariable& variable : variables) {
+        note += variable.name + " named " + named(variable.value)
+            + (variable.lookError != 0 ? ", which could not be looked at (" + FileErrorText(variable.lookError) + "); "
+                                       : std::string(", which is not a folder of the running user's; "));
+        note += variable.taken.empty() ? std::string("it is unset, so that its default applies")
+                                       : named(variable.taken) + " of the user database is used";
+        note += '\n';
+    }
+    return note;
 }
 
 void SetUserFolderCheckHookForTesting(TUserFolderCheckHook hook) { g_checkHook.store(hook); }

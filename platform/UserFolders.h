@@ -15,6 +15,7 @@
 #include "platform/FileDescriptor.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,6 +177,54 @@ public:
 // "$HOME" at its start taken for home, trailing "/" dropped), "" where it names none or one that
 // is not absolute.
 [[nodiscard]] std::string DesktopDirOfUserDirs(std::string_view content, const std::string& home);
+
+// Whether the folder at path may serve the running user as one of the folders the environment names
+// for it: walked from the root by the rule of links (another user's link on the way refuses it),
+// every folder on the way the user's own or root's, and the folder itself the user's own (or root's,
+// where rootsToo). A folder that is not there yet counts where every folder above it that is there
+// does. False for a path that is not absolute, and where a look on the way failed other than by
+// finding nothing there (its errno in lookError, where given; else 0 there).
+[[nodiscard]] bool FolderServesRunningUser(const std::string& path, bool rootsToo, int* lookError = nullptr);
+
+// A variable of the environment that named a folder the program does not take: its name, what it
+// named, and what the program took instead (the folder of the user database's entry for the running
+// user, or "" where it unset the variable, so that its default below the user's own home applies);
+// lookError: the errno of a look on the way that failed, so that whose the folder is could not be
+// told (such a folder is not taken either), else 0.
+struct TForeignFolderVariable
+{
+    std::string name;
+    std::string value;
+    std::string taken;
+    int lookError = 0;
+};
+
+// The folders the program and everything it starts use (the home folder, the XDG base folders and the
+// runtime folder) must be the running user's own: run as root with another user's HOME, the toolkit,
+// its libraries and the desktop's tools would otherwise read, write and run that user's files as
+// root, following her links and waiting on her pipes. Decides for each of HOME, XDG_CONFIG_HOME,
+// XDG_DATA_HOME, XDG_CACHE_HOME, XDG_STATE_HOME and XDG_RUNTIME_DIR whose absolute value does not
+// serve the running user (FolderServesRunningUser; root's folders count too, but for the runtime
+// folder, which the toolkit takes only as the user's own): HOME takes the home folder of the user
+// database (databaseHome) where that one serves and is left unset where it does not; an XDG
+// variable is left unset. get reads a variable (nullptr where unset); databaseHome is asked only
+// where HOME is not taken.
+[[nodiscard]] std::vector<TForeignFolderVariable> ForeignFolderVariables(
+    const char* (*get)(const char* name), const std::function<std::string()>& databaseHome);
+// The same on the process's own environment, changed as decided: at the very start of main, before
+// the toolkit or any library reads the environment and before any thread starts, since changing the
+// environment is safe only then. The home folder comes from the user database's entry of the
+// effective user (getpwuid_r).
+[[nodiscard]] std::vector<TForeignFolderVariable> TakeOwnUserFolders();
+// What the program says of the variables it did not take, one line each, each line ending in "\n":
+// 'HOME named "/home/ann", which is not a folder of the running user's; "/root" of the user database
+// is used' or 'XDG_CONFIG_HOME named "/home/ann/.config", which is not a folder of the running
+// user's; it is unset, so that its default applies'; "which could not be looked at (Too many open
+// files)" where a look failed. Each name as nameForm gives it (a window's
+// form of a name), else quoted and written out as on the error output.
+using TNameForm = std::string (*)(std::string_view name);
+[[nodiscard]] std::string ForeignFolderVariablesNote(
+    const std::vector<TForeignFolderVariable>& variables, TNameForm nameForm = nullptr);
 
 // For tests: while set, hook runs each time a write, removal or read has opened its way and before it
 // uses the open folder, so that a test can swap a folder for a link at that moment. nullptr removes it.

@@ -25,6 +25,8 @@
 #   wayland-drop     a Wayland socket that takes the toolkit in and closes the connection (the
 #                    toolkit's Wayland platform ends the process with exit code 1 at once);
 #   wayland-full     a Wayland socket that takes no one in (the check waits to be taken in);
+#   held-by-pipe     a start held by a pipe the toolkit opens, not by its display (offscreen, and an
+#                    X server that answers): the message says the display answered;
 #   zip-warning      not a failure: a start that waits for the user to confirm its warning (the
 #                    program in a folder whose name ends in ".zip") waits as long as the user likes,
 #                    beyond the bound of a start's step, while its display answers.
@@ -165,6 +167,24 @@ wayland-silent | wayland-drop | wayland-full)
     expect_start "$case_name" env -u DISPLAY XDG_RUNTIME_DIR="$d" WAYLAND_DISPLAY=wayland-0 HOME="$home" \
         QT_QPA_PLATFORM=wayland "$r"
     stop_server
+    ;;
+held-by-pipe)
+    # A start held by something else than its display (a pipe named as the font configuration, which
+    # the toolkit's font library opens and waits on while the window is made) is ended at the
+    # bound, and the message says that the window could not be made in time while the display
+    # answered: on the offscreen platform, and on an X server that answers every request.
+    need_plugin offscreen
+    mkfifo "$d/fonts.conf"
+    want='^runeshift: the window could not be made within 10 s while the window was being made, though the display of the "offscreen" platform answered$'
+    expect_start "offscreen, held by a pipe" env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen HOME="$home" \
+        XDG_RUNTIME_DIR="$home" FONTCONFIG_FILE="$d/fonts.conf" "$r"
+    if [ -f "$platforms/libqxcb.so" ]; then
+        start_server "$server" answer unix 300
+        want="^runeshift: the window could not be made within 10 s while the window was being made, though the X11 display \":$ready\" answered\$"
+        expect_start "X11, held by a pipe" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XAUTHORITY=/dev/null HOME="$home" \
+            XDG_RUNTIME_DIR="$home" FONTCONFIG_FILE="$d/fonts.conf" DISPLAY=:$ready "$r"
+        stop_server
+    fi
     ;;
 zip-warning)
     need_plugin offscreen

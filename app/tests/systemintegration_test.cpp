@@ -120,6 +120,44 @@ namespace {
                 + "/data/applications .\n");
     }
 
+    // The tools write their files in the folder they are given by name, following links: in a folder
+    // that is not the running user's own (root's program with another user's data folder) they are
+    // not run, and an association whose tool was not run, or failed, is no success and says why.
+    TEST_F(SystemIntegration, TheDesktopsToolsRunOnlyInTheUsersOwnFolderAndAFailureIsNoSuccess)
+    {
+        const std::string log = Path("tools.log");
+        fs::create_directories(Path("tools"));
+        const auto tool = [&](const char* name, int exitCode) {
+            WriteBytes(Path("tools/") + name,
+                std::string("#!/bin/sh\necho \"") + name + "\" >>'" + log + "'\nexit " + std::to_string(exitCode)
+                    + "\n");
+            fs::permissions(Path("tools/") + name, fs::perms::owner_all);
+        };
+        tool("update-desktop-database", 0);
+        const char* path = std::getenv("PATH");
+        const TEnvironmentGuard tools("PATH", Path("tools") + ":" + (path ? path : "/usr/bin:/bin"));
+
+        tool("update-mime-database", 3);
+        EXPECT_FALSE(AssociateFileType("rsx", "Runeshift Settings", ExistingProgram(), "", "", true));
+        ASSERT_EQ(DesktopToolFailures().size(), 1u);
+        EXPECT_EQ(DesktopToolFailures()[0].tool, "update-mime-database");
+        EXPECT_EQ(DesktopToolFailures()[0].folder, Path("data/mime"));
+        EXPECT_EQ(DesktopToolFailures()[0].reason, "the tool ended with exit code 3");
+
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a folder to another user needs root";
+        tool("update-mime-database", 0);
+        ASSERT_EQ(::chown(Path("data/mime").c_str(), 65534, 65534), 0);
+        fs::remove(log);
+        EXPECT_FALSE(AssociateFileType("rsx", "Runeshift Settings", ExistingProgram(), "", "", true));
+        EXPECT_EQ(ReadBytes(log), "update-desktop-database\n") << "nothing runs in her folder";
+        ASSERT_EQ(DesktopToolFailures().size(), 1u);
+        EXPECT_EQ(
+            DesktopToolFailures()[0].reason, "the folder is not the running user's own, so the tool is not run there");
+        EXPECT_FALSE(RemoveFileAssociation("rsx", ExistingProgram(), true));
+        EXPECT_EQ(DesktopToolFailures().size(), 1u);
+    }
+
     TEST_F(SystemIntegration, BadExtensionsAndLineBreaksWriteNothing)
     {
         for (const char* extension : { "", ".", "a/b", "r*x", "r?x", "r[x", "r x", "r\x01x" })

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <string>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -53,6 +57,51 @@ namespace {
         EXPECT_EQ(ExistingPathOrEmpty(folder / "theirs"), folder / "theirs"); // her link is there, as itself
         EXPECT_EQ(ExistingPathOrEmpty(folder / "theirs/a.txt"), ""); // but nothing is looked at behind it
         EXPECT_EQ(ExistingPathOrEmpty(folder / "own/missing"), "");
+    }
+
+    // A program the program starts runs in the folder given, entered through its descriptor, with the
+    // program's environment; the openers start in the user's own home folder, or in the root where
+    // the home folder is not the user's own.
+    TEST(ShellInfo, StartedProgramsRunInTheFolderGivenAndTheOpenersInTheUsersOwn)
+    {
+        testing::TTempFolder folder("rs-started");
+        const std::string real = fs::canonical(folder.path()).string();
+        fs::create_directory(real + "/in");
+        const testing::TEnvironmentGuard marker("RS_STARTED_MARK", std::string("own"));
+        const TFileDescriptor in(::open((real + "/in").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(in.IsOpen());
+        int status = -1;
+        ASSERT_EQ(
+            StartProgramIn(in.Get(), "sh", { "-c", "echo \"$(pwd -P) $RS_STARTED_MARK\" >where" }, true, &status), 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(testing::ReadBytes(real + "/in/where"), real + "/in own\n");
+        EXPECT_EQ(StartProgramIn(in.Get(), "rs-no-such-program", {}, true, &status), ENOENT);
+
+        const auto startFolder = [] {
+            const TFileDescriptor start = OwnStartFolder();
+            struct stat info
+            {
+            };
+            return start.IsOpen() && ::fstat(start.Get(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+        struct stat rootInfo
+        {
+        };
+        ASSERT_EQ(::stat("/", &rootInfo), 0);
+        {
+            const testing::TEnvironmentGuard home("HOME", real);
+            struct stat own
+            {
+            };
+            ASSERT_EQ(::stat(real.c_str(), &own), 0);
+            EXPECT_EQ(startFolder(), own.st_ino);
+        }
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown((real + "/in").c_str(), 65534, 65534), 0);
+            const testing::TEnvironmentGuard home("HOME", real + "/in");
+            EXPECT_EQ(startFolder(), rootInfo.st_ino) << "another user's home is no folder to start in";
+        }
+        EXPECT_FALSE(OpenAddressWithDefaultApplication("no-scheme.example/page"));
     }
 
 } // namespace

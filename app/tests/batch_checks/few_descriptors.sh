@@ -163,12 +163,23 @@ if $sanitized; then
     expected=
     skip "too few descriptors at a limit of 5" "the sanitizers' runtime needs descriptors of its own"
 fi
+# The folders of the environment are unset here: the start's look at them (below) needs two
+# descriptors, which a limit of 5 does not leave.
+unset_folders=(env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME -u XDG_RUNTIME_DIR)
 got=$(for limit in $limits; do
         rm -rf $d/few && mkdir -p $d/few/in && printf 'a\r\n' >$d/few/in/a.txt
-        (exec 2>$d/few/err; ulimit -n $limit; exec "$r" -batch $d/few/in enc=utf-16le "save-folder=$d/few/out/%folder%")
+        (exec 2>$d/few/err; ulimit -n $limit; exec "${unset_folders[@]}" "$r" -batch $d/few/in enc=utf-16le "save-folder=$d/few/out/%folder%")
         echo "ulimit -n $limit rc=$? $(sed 's/ ([0-9]*, / (N, /' $d/few/err) $(od -An -tx1 $d/few/in/a.txt) $(ls $d/few | tr '\n' ' ')"
     done)
 expect "too few descriptors" "${expected}ulimit -n 7 rc=2 runeshift: too few file descriptors free (N, at least 4 needed; see ulimit -n)  61 0d 0a err in " "$got"
+# A folder of the environment the start could not look at for want of descriptors is not taken
+# either, and the note says why.
+if ! $sanitized; then
+    got=$( (exec 2>&1; ulimit -n 5; exec "${unset_folders[@]}" XDG_CONFIG_HOME=$d/c "$r" -batch $d/few/in enc=utf-16le) |
+        head -1 | sed "s|$d/||")
+    expect "a folder of the environment not looked at for want of descriptors" \
+        "runeshift: XDG_CONFIG_HOME named \"c\", which could not be looked at (Too many open files); it is unset, so that its default applies" "$got"
+fi
 if command -v strace >/dev/null \
     && strace -f -qq -o /dev/null -e trace=clone,clone3 -e inject=clone3:error=EAGAIN true 2>/dev/null; then
     rm -rf $d/few && mkdir -p $d/few/in && printf 'a\r\n' >$d/few/in/a.txt

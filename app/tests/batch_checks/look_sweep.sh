@@ -9,7 +9,8 @@ group_look_sweep() { # labels: batch strace
 # itself): never 0 with the source kept, never a failure without its reason or with another (a look
 # that failed taken for a change), never a result that is neither the old content nor the new. A
 # run onto a read-only file always fails, keeping both files, with the refusal or the injected
-# error: a look that failed is never taken for no file there.
+# error: a look that failed is never taken for no file there. A look of the start's check of the
+# folders the environment names that fails is named in the start's note and changes nothing else.
 if ! flush_faults_ready; then
     skip "every look failing in turn" "$why"
     return
@@ -30,9 +31,11 @@ look_sweep_run() { # layout, strace arguments...
         "$r" -batch $base/src/x.txt enc=utf-8 bom=no lb=lf "${where[@]}" 2>$base/err
 }
 # The outcome of one run as the check demands it ("" where it is one).
+# A look of the start's check of the folders the environment names that fails leaves that folder
+# untaken, which the start's note names with the injected error; the run goes on as any other.
 look_sweep_judge() { # layout, exit code
     local err
-    err=$(sed "s|$base/||g" $base/err)
+    err=$(sed "s|$base/||g" $base/err | grep -Ev '^runeshift: [A-Z_]+ named ".*", which could not be looked at \(Input/output error\); ')
     [ "$(cat $base/src/x.txt 2>/dev/null)" = $'line one\r\nline two\r' ] || local gone=1
     if [ "$1" = made ]; then
         if [ "$2" = 0 ] && [ -z "$err" ] && [ -n "${gone:-}" ] \
