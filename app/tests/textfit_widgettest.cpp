@@ -128,6 +128,21 @@ namespace {
             SCOPED_TRACE(name);
             QApplication::processEvents();
             ExpectTextsFit(window);
+            // The other pages of a window of tabs, each in turn.
+            for (QTabWidget* pages : window.findChildren<QTabWidget*>()) {
+                if (!pages->isVisibleTo(&window))
+                    continue;
+                const int shown = pages->currentIndex();
+                for (int page = 0; page < pages->count(); ++page) {
+                    if (page == shown)
+                        continue;
+                    SCOPED_TRACE(pages->tabText(page).toStdString());
+                    pages->setCurrentIndex(page);
+                    QApplication::processEvents();
+                    ExpectTextsFit(window);
+                }
+                pages->setCurrentIndex(shown);
+            }
             if (window.isWindow())
                 ExpectOnScreen(window, window.screen()->availableGeometry());
             if (screenshots && Pictured(language))
