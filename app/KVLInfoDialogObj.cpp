@@ -14,15 +14,21 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 namespace rs {
 
 namespace {
+
+    // The window's least width, wider where its page captions need it.
+    constexpr int kLeastWindowWidth = 660;
 
     constexpr int32_t kPageCaptionIds[]
         = { kSprIntroduction, kSprBugsImprovements, kSprSoftware, kSprIndividual, kSprWhyDonate, kSprLicenceAbout };
@@ -197,7 +203,7 @@ void TInfoDialogObj::BuildWindow(int32_t tag)
     window->setObjectName(QStringLiteral("InfoDialog"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setModal(false);
-    window->setMinimumSize(660, 550);
+    window->setMinimumSize(kLeastWindowWidth, 550);
     window->resize(730, 600);
     m_window = window;
     // The closed window is freed a moment later; from now on it counts as gone.
@@ -274,6 +280,15 @@ void TInfoDialogObj::Refresh()
             if (page >= kInfoPageFirst && page <= kInfoPageLast)
                 pages->setTabText(i, QString::fromStdString(SprText(kPageCaptionIds[page - kInfoPageFirst])));
         }
+    // Every page's caption shows whole: the window is at least as wide as the row of tabs in the
+    // language (Polish and Russian need more than its least width), beside the pages' margins.
+    if (auto* pages = m_window->findChild<QTabWidget*>(QStringLiteral("pc"))) {
+        const int margins = 10 + 2 * pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pages);
+        const int least = std::max(kLeastWindowWidth, pages->tabBar()->sizeHint().width() + margins);
+        m_window->setMinimumWidth(least);
+        if (m_window->width() < least)
+            m_window->resize(least, m_window->height());
+    }
     // The panels and the header carry no meta-object of their own, so they are found by name as
     // widgets and then checked for their class.
     for (QWidget* widget : m_window->findChildren<QWidget*>()) {

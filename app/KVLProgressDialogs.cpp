@@ -316,6 +316,7 @@ void TBaseProgressDialogObj::BuildWindow()
     QFont headingFont = m_heading->font();
     headingFont.setPointSize(12);
     m_heading->setFont(headingFont);
+    KeepGlyphsInside(*m_heading);
     main->addWidget(m_heading);
     main->addSpacing(14);
 
@@ -536,6 +537,7 @@ void TBaseProgressDialogObj::EnterQuestion(const std::string& description)
     m_savedCaption = m_heading->text().toStdString();
     m_window->setWindowTitle(Q(StrFileAlreadyExists));
     m_heading->setText(Q(StrFileAlreadyExists));
+    KeepGlyphsInside(*m_heading);
     // Cancel closes the question and moves to the right end; Yes and No, the header, the
     // description and the unchecked check box appear below the values.
     MoveCancel(true);
@@ -544,6 +546,7 @@ void TBaseProgressDialogObj::EnterQuestion(const std::string& description)
     m_buttonYes->show();
     m_buttonNo->show();
     m_questionHeader->setText(Q(StrQuestionHeader));
+    KeepGlyphsInside(*m_questionHeader);
     m_questionDescription->setText(Q(description));
     m_buttonYes->setDefault(true);
     m_buttonYes->setFocus();
@@ -575,6 +578,7 @@ void TBaseProgressDialogObj::LeaveQuestion()
     // Back to the progress view.
     m_window->setWindowTitle(Q(m_savedCaption));
     m_heading->setText(Q(m_savedCaption));
+    KeepGlyphsInside(*m_heading);
     MoveCancel(false);
     for (QWidget* part : std::initializer_list<QWidget*> { m_buttonYes, m_buttonYesToAll, m_buttonNo, m_buttonNoToAll,
              m_questionHeader, m_questionDescription, m_rememberCheckBox })

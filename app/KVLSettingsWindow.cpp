@@ -652,12 +652,15 @@ int32_t TSettingsObj::LayOutCustomPage(int32_t tabIndex)
         QWidget* label = entry.CaptionLabel;
         const TSOControlType type = entry.ControlType;
         const QString caption = Text(entry.CaptionSprId);
-        if (auto* text = qobject_cast<QLabel*>(control))
+        if (auto* text = qobject_cast<QLabel*>(control)) {
             text->setText(caption);
-        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            KeepGlyphsInside(*text);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
             button->setText(caption);
+        }
         if (auto* text = qobject_cast<QLabel*>(label)) {
             text->setText(caption);
+            KeepGlyphsInside(*text);
             text->adjustSize();
         }
         if (auto* alignments = dynamic_cast<TAlignmentComboBox*>(control))
@@ -742,9 +745,10 @@ int32_t TSettingsObj::LayOutFixedPage(QWidget* page, int32_t tag)
     const auto find = [page](const QString& name) { return page->findChild<QWidget*>(name); };
     const auto caption = [&](const QString& name, const QString& text) -> QWidget* {
         QWidget* control = find(name);
-        if (auto* label = qobject_cast<QLabel*>(control))
+        if (auto* label = qobject_cast<QLabel*>(control)) {
             label->setText(text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            KeepGlyphsInside(*label);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control))
             button->setText(text);
         if (control)
             control->adjustSize();

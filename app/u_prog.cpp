@@ -101,11 +101,13 @@ namespace {
         Tprog& m_window;
     };
 
+    constexpr int kButtonLeastWidth = 100;
+
     QPushButton* MakeButton(QWidget* parent, const char* name)
     {
         auto* button = new QPushButton(parent);
         button->setObjectName(QString::fromLatin1(name));
-        button->setMinimumWidth(100);
+        button->setMinimumWidth(kButtonLeastWidth);
         return button;
     }
 
@@ -115,6 +117,9 @@ namespace {
 
     constexpr int kLeastWidth = 900;
     constexpr int kLeastHeight = 300;
+    // The panels' least widths where their captions need no more.
+    constexpr int kFilesLeastWidth = 650;
+    constexpr int kActionsLeastWidth = 240;
 
 } // namespace
 
@@ -153,7 +158,7 @@ void Tprog::BuildForm()
     // Left: the list with its buttons.
     pa_files = new TRawPanel(splitter_files_actions);
     pa_files->setObjectName(QStringLiteral("pa_files"));
-    pa_files->setMinimumWidth(650);
+    pa_files->setMinimumWidth(kFilesLeastWidth);
     auto* filesLayout = new QVBoxLayout(pa_files);
     filesLayout->setContentsMargins(0, 0, 0, 0);
     filesLayout->setSpacing(0);
@@ -192,7 +197,7 @@ void Tprog::BuildForm()
     // Right: what is changed, where it is stored, and the convert command.
     pa_actions = new TRawPanel(splitter_files_actions);
     pa_actions->setObjectName(QStringLiteral("pa_actions"));
-    pa_actions->setMinimumWidth(240);
+    pa_actions->setMinimumWidth(kActionsLeastWidth);
     auto* actionsLayout = new QVBoxLayout(pa_actions);
     actionsLayout->setContentsMargins(0, 0, 0, 0);
     actionsLayout->setSpacing(0);
@@ -358,6 +363,10 @@ void Tprog::UpdateFormTexts()
     m_removenotselected->setText(text(kSprRemoveNotSelectedFiles));
     m_removeall->setText(text(kSprRemoveAllFiles));
     bt_removeall->setText(text(kSprRemoveAll));
+    // A button keeps its least width, and grows with a longer caption: a least width of its own
+    // would let the layout squeeze it below what its caption needs.
+    for (QPushButton* button : { bt_convert, bt_addfiles, bt_searchdir, bt_removeall })
+        button->setMinimumWidth(std::max(kButtonLeastWidth, button->sizeHint().width()));
     m_exportfilelist->setText(text(kSprExportFileList) + QStringLiteral("..."));
     m_importfilelist->setText(text(kSprImportFileList) + QStringLiteral("..."));
     m_exit->setText(text(kSprExit));
@@ -645,12 +654,26 @@ bool Tprog::event(QEvent* event)
 
 void Tprog::KeepPanelsWhole()
 {
-    // The window's least width is fixed, so its layout does not set its least height either; that is
+    // The window's least size is set here, so its layout does not set its least height either; that is
     // what the panels' controls need at their least sizes (the options panel scrolls, so it needs
     // little), and never below the window's own least height. Lower, the layouts squeezed the storage
     // panel's boxes to a few pixels and dropped its last row.
     if (!layout())
         return;
+    // Each panel is at least as wide as its buttons' captions and the storage panel's entries need
+    // in the language shown; the window holds both panels and the bar between them. Narrower, the
+    // layouts cut a long German caption of the list's buttons and the storage panel's "<keep>".
+    const auto fitWidth = [](QWidget* panel, int least) {
+        const int needed = std::max(least, panel->layout()->totalMinimumSize().width());
+        if (panel->minimumWidth() != needed)
+            panel->setMinimumWidth(needed);
+    };
+    fitWidth(pa_files, kFilesLeastWidth);
+    fitWidth(pa_actions, kActionsLeastWidth);
+    const int width = std::max(
+        kLeastWidth, pa_files->minimumWidth() + splitter_files_actions->handleWidth() + pa_actions->minimumWidth());
+    if (minimumWidth() != width)
+        setMinimumWidth(width);
     const int needed = std::max(kLeastHeight, layout()->totalMinimumSize().height());
     if (minimumHeight() != needed)
         setMinimumHeight(needed);

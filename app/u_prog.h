@@ -133,7 +133,7 @@ protected:
 
 private:
     void BuildForm();
-    // The window is never lower than its panels need, nor than its least height.
+    // The window is never narrower or lower than its panels need, nor than its least size.
     void KeepPanelsWhole();
     void SetCommandsEnabled(bool enabled);
 

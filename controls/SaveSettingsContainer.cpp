@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -342,6 +344,28 @@ void TSaveSettingsContainer::ApplyIndentRule()
         static_cast<QLabel*>(layout->itemAt(0)->widget())->setMinimumWidth(captionWidth);
         layout->invalidate();
     }
+    KeepEntriesWhole();
+}
+
+void TSaveSettingsContainer::KeepEntriesWhole()
+{
+    // The boxes share what room the panel has, down to a few characters; the entries the panel offers
+    // first ("<keep>" in the language) and the one shown read whole at the panel's least width.
+    for (QComboBox* combo : { m_folderCombo, m_nameCombo, m_formatCombo }) {
+        const QFontMetrics metrics = combo->fontMetrics();
+        int textWidth = 0;
+        for (const int index : { 0, combo->currentIndex() })
+            if (index >= 0 && index < combo->count())
+                textWidth = std::max(textWidth, metrics.horizontalAdvance(combo->itemText(index)));
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        // The field keeps a few pixels on both sides of its text.
+        const QSize contents(textWidth + 8, metrics.height());
+        combo->setMinimumWidth(textWidth == 0
+                ? 0
+                : combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width());
+    }
 }
 
 void TSaveSettingsContainer::ApplySpacingRule()
@@ -447,6 +471,7 @@ void TSaveSettingsContainer::SetStorageProfile(TSaveSettingsContainerStorageProf
     if (visible > 0)
         m_formatCombo->setMaxVisibleItems(visible);
     ShowValues();
+    KeepEntriesWhole();
 }
 
 void TSaveSettingsContainer::ShowWrittenOut()

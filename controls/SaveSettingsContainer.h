@@ -84,6 +84,8 @@ protected:
     // Indent of the rows under the radio buttons and equal caption widths, so the boxes line up.
     void ApplyIndentRule();
     void ApplySpacingRule();
+    // Each box is at least as wide as its first entry and the entry it shows, in the language shown.
+    void KeepEntriesWhole();
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -2,6 +2,7 @@
 #include "controls/SearchOptionsColumn.h"
 
 #include "controls/RadioButtonML.h"
+#include "foundation/KVLDialogs.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -34,7 +35,8 @@ QLabel* TOptionColumn::AddHeading(const std::string& text, bool bold, int top)
     }
     if (top < 0)
         top = m_layout->count() == 0 ? m_firstTop : 15;
-    label->setContentsMargins(0, 0, 0, 0);
+    // Room above and below for the glyphs of a script whose marks reach past the line (Arabic).
+    KeepGlyphsInside(*label);
     if (top > 0)
         m_layout->addSpacing(top);
     Add(label);

@@ -161,9 +161,22 @@ namespace {
             label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            const int blockHeight = int(lines.size()) * LineHeight();
+            KeepGlyphsInside(*label);
+            // As tall as its lines are laid out: a line of Chinese or Arabic, drawn in the font that
+            // stands in for the script, may be taller than a line of the dialog's own font.
+            const int blockHeight = MessageHeight(*label, clientWidth);
             label->setGeometry(kMargin, kMargin, clientWidth - 2 * kMargin, blockHeight);
             return blockHeight + kMargin + kSpacing;
+        }
+
+        // The height the message label takes in a dialog of the client width: at least a line of
+        // the dialog's font for each of its lines.
+        [[nodiscard]] int MessageHeight(const QLabel& label, int clientWidth) const
+        {
+            if (label.text().isEmpty())
+                return 0;
+            const int lines = int(label.text().count(QLatin1Char('\n'))) + 1;
+            return std::max(label.heightForWidth(clientWidth - 2 * kMargin), lines * LineHeight());
         }
 
         QPushButton* AddButton(std::string_view caption, int32_t modalResult, TGlyph glyph, bool isDefault,
@@ -346,6 +359,7 @@ TWrappedLabel::TWrappedLabel(QWidget* parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
+    setProperty("wrapsAnywhere", true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
@@ -408,6 +422,14 @@ void TWrappedLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     (void)LayOut(width(), &painter);
+}
+
+void KeepGlyphsInside(QLabel& label)
+{
+    const TGlyphOverhang overhang = GlyphOverhang(label.text(), label.font());
+    const QMargins margins = label.contentsMargins();
+    if (margins.top() != overhang.Above || margins.bottom() != overhang.Below)
+        label.setContentsMargins(margins.left(), overhang.Above, margins.right(), overhang.Below);
 }
 
 // ---- Standard captions and titles ----
@@ -539,10 +561,15 @@ void ShowMessageDialog(std::string_view caption, std::string_view message, std::
         int width = WidestLine(dialog, lines, 330, kLineExtraWidth);
         int top = 0;
         const int buttonsHeight = kSpacing + kButtonHeight + kMargin;
-        if (width <= room.width()
-            && kMargin + int(lines.size()) * dialog.LineHeight() + buttonsHeight <= room.height()) {
+        if (width <= room.width()) {
             top = dialog.AddMessage(lines, width);
-        } else {
+            // Taller than the screen holds: the scrolling area below takes its place.
+            if (top - kSpacing + buttonsHeight > room.height()) {
+                delete dialog.findChild<QLabel*>(QStringLiteral("la_message"));
+                top = 0;
+            }
+        }
+        if (top == 0) {
             // Too wide or too long for the screen: the lines wrap inside a scrolling area that
             // takes what room there is and no more.
             width = std::min(width, room.width());
@@ -856,8 +883,9 @@ int32_t QuestionDialog(std::string_view caption, std::string_view message, std::
         const int count = int(buttons.size());
         const int rowWidth = count * buttonWidth + (count - 1) * kButtonGap;
         width = std::max(width, rowWidth + 2 * kMargin);
-        dialog.findChild<QLabel*>(QStringLiteral("la_message"))
-            ->resize(width - 2 * kMargin, int(lines.size()) * dialog.LineHeight());
+        // Wider, the message takes no more lines than it did.
+        auto* message = dialog.findChild<QLabel*>(QStringLiteral("la_message"));
+        message->resize(width - 2 * kMargin, dialog.MessageHeight(*message, width));
         for (int i = 0; i < count; ++i)
             buttons[size_t(i)]->setGeometry(
                 width - kMargin - rowWidth + i * (buttonWidth + kButtonGap), top, buttonWidth, kButtonHeight);

@@ -76,11 +76,16 @@ void ShowString(std::string_view text);
 [[nodiscard]] int32_t AskYesNoCancel(std::string_view caption, std::string_view message, std::string_view yesCaption,
     std::string_view noCaption, std::string_view thirdCaption, bool showGlyphs);
 
+// Gives the label room above and below its text where the glyphs reach past their lines (the marks
+// of Arabic letters; GlyphOverhang), so that a label as tall as it asks to be draws them whole. Its
+// own contents margins above and below are replaced; call it again after its text or font changes.
+void KeepGlyphsInside(QLabel& label);
+
 // A label of plain text that may name a file: its lines wrap between words where they can and
 // anywhere else, so that a long name without blanks breaks too, and the label never asks for more
 // width than kWrappedLabelWidth average characters; its height follows the width it is given. The
 // lines read in the label's direction, each name in them as it is drawn (an isolate keeps its order
-// across a break).
+// across a break). Its property "wrapsAnywhere" says so to whoever measures what it draws.
 class TWrappedLabel : public QLabel
 {
 public:

@@ -2,6 +2,7 @@
 // and the file chooser that puts them on the toolkit's file dialog.
 #include "foundation/KVLFileChooser.h"
 
+#include "foundation/KVLDialogs.h"
 #include "foundation/KVLFileChooserNames.h"
 #include "foundation/KVLGraphics.h"
 #include "platform/DialogService.h"
@@ -24,6 +25,7 @@
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -1224,6 +1226,13 @@ void TFileChooser::FitButtons()
         const int drawn = std::max(metrics.boundingRect(label).width(), metrics.horizontalAdvance(label));
         button->setMinimumWidth(std::max(button->sizeHint().width(), drawn + 4 * metrics.averageCharWidth()));
     }
+    // The toolkit's labels are as tall as a line of the chooser's font; the marks of another script
+    // get their room above and below it.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->pixmap().isNull() && !label->text().isEmpty()) {
+            KeepGlyphsInside(*label);
+            label->setMinimumHeight(label->sizeHint().height());
+        }
 }
 
 bool TFileChooser::event(QEvent* event)

@@ -140,7 +140,8 @@ private:
     // A question the toolkit's chooser asks on its own (deleting the selected files) names them
     // written out.
     void WriteOutNamesIn(QMessageBox& box) const;
-    // Each button of the chooser as wide as its label draws in the language shown.
+    // Each button of the chooser as wide as its label draws in the language shown, and each label as
+    // tall as its glyphs reach.
     void FitButtons();
     // Lets the user select and choose the listed names that are no UTF-8.
     void TakeNamesThatAreNoUtf8();

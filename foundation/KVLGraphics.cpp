@@ -6,11 +6,14 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
 
 namespace rs {
 
@@ -140,6 +143,39 @@ QStringList LinesBrokenToWidth(const QString& text, const QFont& font, int maxWi
         layout.endLayout();
     }
     return lines;
+}
+
+TGlyphOverhang GlyphOverhang(const QString& text, const QFont& font)
+{
+    TGlyphOverhang overhang;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        if (paragraph.isEmpty())
+            continue;
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            layout.endLayout();
+            continue;
+        }
+        line.setLineWidth(1e6);
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        // Each glyph's drawn box in the font that draws it, against the line's top and bottom.
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+                const QRectF drawn = raw.boundingRect(glyphs[i]).translated(positions[i]);
+                if (drawn.isEmpty())
+                    continue;
+                overhang.Above = std::max(overhang.Above, int(std::ceil(-drawn.top())));
+                overhang.Below = std::max(overhang.Below, int(std::ceil(drawn.bottom() - line.height())));
+            }
+        }
+    }
+    return overhang;
 }
 
 QString IsolatedLeftToRight(const QString& text)

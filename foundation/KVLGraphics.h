@@ -41,6 +41,16 @@ void WrapTextToWidth(std::string_view text, int32_t maxWidth, const QFontMetrics
 // where it can, anywhere where a word (a name without blanks) is wider; the pieces together are the
 // text, its line feeds left out. An empty text gives no lines.
 [[nodiscard]] QStringList LinesBrokenToWidth(const QString& text, const QFont& font, int maxWidth);
+// How many whole pixels the glyphs of the text, drawn in the font, reach above the top and below the
+// bottom of their line: the marks above and below Arabic letters, drawn in the font that stands in for
+// the script, may reach past the line the toolkit gives them, and a control as tall as its line cuts
+// them. Zero where the glyphs keep within their lines.
+struct TGlyphOverhang
+{
+    int Above = 0;
+    int Below = 0;
+};
+[[nodiscard]] TGlyphOverhang GlyphOverhang(const QString& text, const QFont& font);
 
 // The text as a left-to-right isolate (U+2066 ... U+2069), so that in a right-to-left window a name,
 // path or address reads as it is written: its leading "/" stays at the left, its trailing "/" at the

@@ -12,6 +12,7 @@
 #include "app/tests/OnScreenService.h"
 #include "app/u_prog.h"
 #include "config/KVLConfig.h"
+#include "controls/RawPanel.h"
 #include "controls/SaveSettingsContainerSpr.h"
 #include "controls/SettingsContainerSpr.h"
 #include "controls/StyleSplitter.h"
@@ -803,8 +804,8 @@ namespace {
         w.resize(1212, 674);
         QApplication::processEvents();
         TConfigSaver settings;
-        for (const auto& [stored, expected] :
-            { std::pair { 100, 650 }, std::pair { 100000, w.width() - 280 }, std::pair { 700, 700 } }) {
+        for (const auto& [stored, expected] : { std::pair { 100, 650 },
+                 std::pair { 100000, w.width() - w.pa_actions->minimumWidth() - 40 }, std::pair { 700, 700 } }) {
             settings.WriteInteger("windowsize", "ratio_horizontal", stored);
             w.SPWindowSizeLoad("windowsize", settings);
             QApplication::processEvents();
@@ -2207,7 +2208,12 @@ namespace {
         }
         static QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
         // The stored 1000 x 500 made to fit the test screen, at no less than the least window width.
-        static QSize StoredSizeFitted() { return QSize(std::max(900, std::min(1000, Available().width())), 500); }
+        // The stored 1000 x 500, no wider than the screen and no narrower than the window's least width
+        // (900, wider where the captions of the language need it).
+        static QSize StoredSizeFitted(const QWidget& window)
+        {
+            return QSize(std::max(window.minimumWidth(), std::min(1000, Available().width())), 500);
+        }
     };
 
     // A window larger than its screen is restored (after being maximised, or as stored) to a size the
@@ -2258,7 +2264,7 @@ namespace {
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->isMaximized());
         EXPECT_EQ(window->pos(), QPoint(30, 40));
-        EXPECT_EQ(window->size(), StoredSizeFitted());
+        EXPECT_EQ(window->size(), StoredSizeFitted(*window));
         // The user moves the window and closes it; the profile saved on closing opens it there
         // again, frame and all, however often the program restarts.
         window->move(60, 70);
@@ -2274,7 +2280,7 @@ namespace {
             ShowMainWindow(*again);
             QApplication::processEvents();
             EXPECT_EQ(again->pos(), QPoint(60, 70)) << start;
-            EXPECT_EQ(again->size(), StoredSizeFitted()) << start;
+            EXPECT_EQ(again->size(), StoredSizeFitted(*again)) << start;
             ASSERT_TRUE(again->close());
         }
     }

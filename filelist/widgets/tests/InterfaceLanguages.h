@@ -3,11 +3,8 @@
 #pragma once
 
 #include "controls/tests/ControlTestSupport.h"
+#include "testsupport/TextFit.h"
 
-#include <QAbstractButton>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTabBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -24,36 +21,8 @@ inline constexpr TScreenshotLanguage kInterfaceLanguages[] = {
     { kLanguageIdZHSIMP, "zh", Qt::LeftToRight },
 };
 
-// Every text of the window's shown controls has the room it needs: a wrapping label or button is as
-// tall as its text at its width, any other is as wide as its text, a tab as wide as its title, and a
-// field's placeholder fits inside the field.
-inline void ExpectTextsWhole(QWidget& window)
-{
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(&window))
-            continue;
-        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
-            SCOPED_TRACE(label->text().toStdString());
-            if (label->wordWrap())
-                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
-            else
-                EXPECT_GE(label->width(), label->sizeHint().width());
-        } else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty()) {
-            SCOPED_TRACE(button->text().toStdString());
-            if (button->hasHeightForWidth())
-                EXPECT_GE(button->height(), button->heightForWidth(button->width()));
-            else
-                EXPECT_GE(button->width(), button->sizeHint().width());
-        } else if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->placeholderText().isEmpty()) {
-            SCOPED_TRACE(edit->placeholderText().toStdString());
-            EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->placeholderText()), edit->width() - 10);
-        } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
-            for (int i = 0; i < tabs->count(); ++i) {
-                SCOPED_TRACE(tabs->tabText(i).toStdString());
-                EXPECT_GT(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)));
-            }
-        }
-    }
-}
+// Every text of the window's shown controls has the room it needs, measured as testsupport/TextFit.h
+// measures it.
+inline void ExpectTextsWhole(QWidget& window) { ExpectTextsFit(window); }
 
 } // namespace rs::testing
