@@ -33,6 +33,18 @@ expect() { # name, expected, actual
 }
 
 # A check that cannot run here says so and why; the group then ends as skipped, never as passed.
+# The README's Run section, from "## Run" to the next section of its level, as one line: a sentence the
+# README wraps is found all the same.
+readme_file=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../README.md
+readme_run_section() { awk '/^## Run$/ { on = 1; next } /^## / { on = 0 } on' "$readme_file" | tr '\n' ' ' | tr -s ' '; }
+in_readme() { # the text as the README's Run section writes it
+    if readme_run_section | grep -qF -- "$1"; then
+        printf 'ok   README shows %s\n' "$1"
+    else
+        printf 'FAIL README no longer shows %s\n' "$1"
+        failures=$((failures + 1))
+    fi
+}
 skip() { # what, why
     printf 'skip %s (%s)\n' "$1" "$2"
     skipped=$((skipped + 1))

@@ -6,6 +6,7 @@
 // is one item; control characters in the names reported are written out.
 #include "app/BatchKeywords.h"
 #include "app/BatchProgram.h"
+#include "app/tests/CoreApplication.h"
 #include "app/tests/GoneWhenSearched.h"
 #include "filelist/KVLFileFinderObjects.h"
 #include "filelist/tests/ListFileRewrite.h"
@@ -29,16 +30,6 @@ namespace rs {
 namespace {
 
     using namespace rs::testing;
-
-    // The one application object of this test program; a widget or a graphical application's
-    // service touched by the batch run would abort it.
-    void EnsureCoreApplication()
-    {
-        static int argc = 1;
-        static char name[] = "batchprogram_test";
-        static char* argv[] = { name, nullptr };
-        static QCoreApplication application(argc, argv);
-    }
 
     class BatchProgram : public ::testing::Test
     {

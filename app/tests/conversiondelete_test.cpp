@@ -10,6 +10,7 @@
 #include "app/BatchProgram.h"
 #include "app/KVLConversionDriver.h"
 #include "app/tests/ConversionTestRun.h"
+#include "app/tests/CoreApplication.h"
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
@@ -27,15 +28,6 @@ namespace rs {
 namespace {
 
     using namespace rs::testing;
-
-    // The one application object of this test program: a batch run makes only the core one.
-    void EnsureCoreApplication()
-    {
-        static int argc = 1;
-        static char name[] = "conversiondelete_test";
-        static char* argv[] = { name, nullptr };
-        static QCoreApplication application(argc, argv);
-    }
 
     // The change another program makes, once, at the look before the deletion of trigger ("" the
     // first deletion of the run, whichever source it is).

@@ -89,6 +89,20 @@ namespace {
 
     TDialogAnswer Typed(const std::string& text) { return TDialogAnswer { mrOK, text, {}, false }; }
 
+    // The senders of the three load buttons, which the handler tells apart by their names.
+    struct TLoadButtons
+    {
+        TLoadButtons()
+        {
+            start.setObjectName("bt_save_load_start");
+            profile.setObjectName("bt_save_load_profile");
+            file.setObjectName("bt_save_load_file");
+        }
+        QObject start;
+        QObject profile;
+        QObject file;
+    };
+
     // ASCII text as UTF-16LE bytes, as an editor that saves "Unicode" writes it.
     std::string Utf16Le(std::string_view ascii)
     {
@@ -856,12 +870,8 @@ namespace {
     TEST_F(SettingsObject, LoadButtonsReportWhatTheyFound)
     {
         RegisterRealPanels();
-        QObject start;
-        start.setObjectName("bt_save_load_start");
-        QObject profile;
-        profile.setObjectName("bt_save_load_profile");
-        QObject file;
-        file.setObjectName("bt_save_load_file");
+        TLoadButtons buttons;
+        QObject &start = buttons.start, &profile = buttons.profile, &file = buttons.file;
         settings.LoadButtonClick(&start);
         settings.LoadButtonClick(&profile);
         service.Answers = { TDialogAnswer { mrOK, (root.path() / "missing.rsx").string(), {}, false } };
@@ -895,12 +905,8 @@ namespace {
     TEST_F(SettingsObject, EveryDoorThatLoadsSettingsNamesTheSameReason)
     {
         RegisterRealPanels();
-        QObject start;
-        start.setObjectName("bt_save_load_start");
-        QObject profile;
-        profile.setObjectName("bt_save_load_profile");
-        QObject file;
-        file.setObjectName("bt_save_load_file");
+        TLoadButtons buttons;
+        QObject &start = buttons.start, &profile = buttons.profile, &file = buttons.file;
         const std::string utf16 = std::string("\xFF\xFE", 2) + Utf16Le("[storage]\r\nname=wide\r\n");
         const struct
         {

@@ -5,21 +5,6 @@ group_readme_examples() { # labels: batch readme
 # the program built and /out for a fresh folder, does what the sentence beside it says, and none makes a
 # name that holds "%". Each example is looked up in the README first, word for word, so that an example
 # changed there fails here until its check follows it.
-local readme here_dir
-here_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-readme=$here_dir/../../../README.md
-# The Run section, from "## Run" to the next section of its level, as one line: a sentence the README
-# wraps is found all the same.
-local run_section
-run_section=$(awk '/^## Run$/ { on = 1; next } /^## / { on = 0 } on' "$readme" | tr '\n' ' ' | tr -s ' ')
-in_readme() { # the example's text as the README writes it
-    if printf '%s\n' "$run_section" | grep -qF -- "$1"; then
-        printf 'ok   README shows %s\n' "$1"
-    else
-        printf 'FAIL README no longer shows %s\n' "$1"
-        failures=$((failures + 1))
-    fi
-}
 # A tree of sources: what a run leaves of each file, its bytes written out.
 bytes_of() { local f; for f in "$@"; do printf '%s:%s\n' "${f#$d/rx/}" "$(od -An -tx1 "$f" | tr -d '\n')"; done; }
 fresh_sources() {

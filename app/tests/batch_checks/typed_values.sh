@@ -5,17 +5,6 @@ group_typed_values() { # labels: batch readme
 # "=", the names the window's encoding lists show, a signature that is no mark in the encoding named, a
 # character the target encoding cannot hold, the help, and the README's sentences on them, each example
 # looked up in the README word for word first and run as written there.
-local readme section
-readme=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../../README.md
-section=$(awk '/^## Run$/ { on = 1; next } /^## / { on = 0 } on' "$readme" | tr '\n' ' ' | tr -s ' ')
-in_readme() { # the text as the README writes it
-    if printf '%s\n' "$section" | grep -qF -- "$1"; then
-        printf 'ok   README shows %s\n' "$1"
-    else
-        printf 'FAIL README no longer shows %s\n' "$1"
-        failures=$((failures + 1))
-    fi
-}
 bytes() { local f; for f in "$@"; do printf '%s: %s\n' "$f" "$(od -An -tx1 "$f" | tr -d '\n')"; done; }
 
 # ---- An empty value or a keyword without "=" stops the run before anything is touched ---------------
