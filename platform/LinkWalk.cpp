@@ -203,7 +203,7 @@ int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened,
     // O_DIRECTORY asks for a folder at the end, wherever the links lead: the open is asked for one
     // at each name, and a name that is none is looked at as it is, so that a link there is still
     // judged and followed.
-    int openFlags = flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    int openFlags = flags | O_CLOEXEC | O_NOCTTY;
     const auto ended = [&](int error) {
         if (walked) {
             walked->folder = std::move(here);
@@ -218,7 +218,7 @@ int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened,
         struct stat info
         {
         };
-        TFileDescriptor entry(::openat(at, name.c_str(), openFlags));
+        TFileDescriptor entry(::openat(at, name.c_str(), openFlags | O_NOFOLLOW));
         if (entry.IsOpen()) {
             // Without O_PATH a link is never opened (ELOOP), so only a path descriptor needs the
             // look to tell one (or a caller that asks for it).
