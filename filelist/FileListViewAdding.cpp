@@ -379,6 +379,7 @@ void TFileListViewCore::AddPath(const std::string& path)
             notTaken(pntNoFileOrFolder, 0);
         return;
     }
+    CallHeldStepHook(THeldStep::LookedAt, path);
     AddPath(path, rec);
 }
 

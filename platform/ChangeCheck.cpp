@@ -348,6 +348,7 @@ bool StillAsRead(const std::string& path, const TReadState& read, const TFileClo
     // following a link and without waiting on a pipe, which must show the state that was read: an
     // entry put in its place since the look is another entry (a link there refuses the open).
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    CallHeldStepHook(THeldStep::LookedAt, path);
     const TFileDescriptor fd(::openat(look.entry.Fd(), look.entry.name.c_str(), kFlags));
     if (!fd.IsOpen() && errno == ELOOP)
         return false;

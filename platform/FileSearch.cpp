@@ -350,8 +350,10 @@ bool GetNamedSearchRec(const std::string& path, TSearchRec& rec, int* error, THe
     if (!at)
         return nothing(refused);
     // The entry itself, in the folder the walk found: whether it is a link is its own, not its end's.
+    // A name followed by "/" is the folder it leads to, as the system takes it, never a link itself.
+    const bool folderAsked = path.size() > 1 && path.ends_with('/');
     struct statx own;
-    const bool ownSeen = statEntry(at.Fd(), at.name.c_str(), own);
+    const bool ownSeen = !folderAsked && statEntry(at.Fd(), at.name.c_str(), own);
     if (refused != 0) {
         // A link whose end is missing or lies in a loop of links leads nowhere, as a listing finds
         // it; one the rule refuses, or whose way cannot be looked at, keeps that reason.
@@ -395,6 +397,7 @@ int OpenNamedForReading(
         return 0;
     // The end is opened for reading by its own name in the folder the walk ended in (never a link
     // there), and taken only as the file looked at: one that took its place meanwhile is not read.
+    CallHeldStepHook(THeldStep::LookedAt, path);
     const int folder = walked.folder.IsOpen() ? walked.folder.Get() : at.Fd();
     TFileDescriptor opened(
         ::openat(folder, walked.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));

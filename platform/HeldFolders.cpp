@@ -114,8 +114,8 @@ THeldEntry HeldEntryOfWalk(const THeldFolderRef& start, TWalkedEntry&& walked)
     THeldEntry entry;
     entry.name = std::move(walked.name);
     entry.folder = start;
-    // A way that left the folder it started from ends in the folder it opened last; one that came
-    // back into it (a link to a name beside it) is named in the folder held.
+    // A way that left the folder it started from ends in the folder it opened last; one that stayed
+    // in it (links to names beside it) or came back into it is named in the folder held.
     if (walked.folder.IsOpen()) {
         std::string path = walked.folderPath.starts_with('/') ? std::move(walked.folderPath)
                                                               : JoinedPath(start->path, walked.folderPath);
@@ -134,11 +134,17 @@ int OpenNamed(const std::string& path, int flags, TFileDescriptor& fd, THeldFold
         *at = {};
     if (path.empty())
         return ENOENT;
-    std::string name = LeafOf(path);
-    std::string folderPath = FolderPartOf(path);
+    // A path that ends in "/" after a name asks for the folder of that name: the name is opened in
+    // the folder that holds it, as the system opens it, which asks for no search in the folder
+    // itself, and the end must be a folder.
+    std::string spelled = path;
+    if (DropTrailingSlashes(spelled))
+        flags |= O_DIRECTORY;
+    std::string name = LeafOf(spelled);
+    std::string folderPath = FolderPartOf(spelled);
     // A path that names a folder by its last part is that folder, found by the same rule.
     if (name.empty() || name == "." || name == "..") {
-        folderPath = path;
+        folderPath = spelled;
         name = ".";
     }
     if (!folders)

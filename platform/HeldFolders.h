@@ -256,10 +256,11 @@ struct TWalkedSource
 // folders given, else the thread's run's, else those of the thread's pass of reads outside a run
 // (TRunFileRules::PassFolders), else from the root or the working folder for this call alone), and
 // the name opened there by OpenAlongLinks. A path whose last part names a folder ("/", "a/.",
-// "a/..") opens that folder. Where the descriptors run out, what the folders given (or the run, or
-// the pass) hold is let go of and the way tried once more. at, where given: the folder the name was
-// opened in and the name there ("." for a path that names a folder by its last part), its folder
-// nullptr where that folder could not be held, so that a caller can tell a refused or missing way
+// "a/..") opens that folder; one that ends in "/" after a name ("a/") opens that name where the
+// folder holding it is, as the system does, and only where it is or leads to a folder (ENOTDIR). Where the descriptors
+// run out, what the folders given (or the run, or the pass) hold is let go of and the way tried once more. at, where
+// given: the folder the name was opened in and the name there ("." for a path whose last part is ".", ".." or the
+// root), its folder nullptr where that folder could not be held, so that a caller can tell a refused or missing way
 // from a refused or missing end, and look at the entry itself (a link or not) where it stands.
 // walked, where given: where the last entry's own name is; look, where given: on success, the look
 // at what was opened, through its descriptor (OpenAlongLinks).
@@ -267,9 +268,10 @@ struct TWalkedSource
     THeldEntry* at = nullptr, TWalkedEntry* walked = nullptr, struct stat* look = nullptr);
 
 // Holds the folder of the source at path as a source's folder (THeldFolders::HoldSource, in the
-// thread's run, else for this call alone) and looks at the source's name there by the rule of links
-// (LinkWayError). 0 where the source may be taken; else why not: the errno of the folder that could
-// not be held (kErrorForeignLink for another user's link on its way), or LinkWayError's. Where the
+// thread's run, else for this call alone) and looks at the source's name there by the rule of links:
+// a link there is walked (OpenAlongLinks). 0 where the source may be taken, a link whose end is
+// missing among them (the read names it missing); else why not: the errno of the folder that could
+// not be held (kErrorForeignLink for another user's link on its way), or the walk's. Where the
 // descriptors run out on the way a link names, what the run holds is let go of and the way tried
 // once more. Where walkedSource is given and the source is a link that may be followed, it is where
 // that one walk ended (TWalkedSource), which the read opens from instead of walking the way again; it
@@ -356,6 +358,7 @@ enum class THeldStep {
     TemporaryMade, // the temporary file of a write was made in its held folder
     BeforeRename, // a finished file is about to take its target's name
     BeforeDelete, // a source is about to be deleted
+    LookedAt, // a name was looked at, and what it names is about to be opened or walked to again
 };
 using THeldStepHook = void (*)(THeldStep step, const std::string& path);
 void SetHeldStepHookForTesting(THeldStepHook hook);

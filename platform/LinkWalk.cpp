@@ -198,13 +198,18 @@ int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened,
     // as the links name it.
     TFileDescriptor here;
     std::string herePath;
+    bool throughLink = false;
     TFolderWalk walk(false, {}, linksBefore);
-    const int openFlags = flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    // O_DIRECTORY asks for a folder at the end, wherever the links lead: the open is asked for one
+    // at each name, and a name that is none is looked at as it is, so that a link there is still
+    // judged and followed.
+    int openFlags = flags | O_CLOEXEC | O_NOCTTY;
     const auto ended = [&](int error) {
         if (walked) {
             walked->folder = std::move(here);
             walked->name = std::move(name);
             walked->folderPath = std::move(herePath);
+            walked->throughLink = throughLink;
         }
         return error;
     };
@@ -213,7 +218,7 @@ int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened,
         struct stat info
         {
         };
-        TFileDescriptor entry(::openat(at, name.c_str(), openFlags));
+        TFileDescriptor entry(::openat(at, name.c_str(), openFlags | O_NOFOLLOW));
         if (entry.IsOpen()) {
             // Without O_PATH a link is never opened (ELOOP), so only a path descriptor needs the
             // look to tell one (or a caller that asks for it).
@@ -227,14 +232,21 @@ int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened,
             }
             link = std::move(entry);
         } else {
-            if (errno != ELOOP)
-                return ended(errno);
+            // A link is never opened here: its open fails with ELOOP, or where a folder is asked for
+            // with ENOTDIR, as that of anything else that is no folder does.
+            const int openError = errno;
+            const bool noFolder = openError == ENOTDIR && (openFlags & O_DIRECTORY) != 0;
+            if (openError != ELOOP && !noFolder)
+                return ended(openError);
             // Owner and target are read through the descriptor of the very link looked at.
             if (const int error = OpenAsItIs(at, name.c_str(), link, info); error != 0)
                 return ended(error);
-            // Swapped for something else since the open: the walk looks again, within the bound
-            // of the links it takes.
             if (!S_ISLNK(info.st_mode)) {
+                // Something else than a folder where one is asked for: the open's answer stands.
+                if (noFolder && !S_ISDIR(info.st_mode))
+                    return ended(ENOTDIR);
+                // Swapped for something else since the open: the walk looks again, within the
+                // bound of the links it takes.
                 if (!walk.CountLink())
                     return ended(ELOOP);
                 continue;
@@ -248,52 +260,40 @@ int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened,
         if (const int error = ReadLinkTarget(link.Get(), target); error != 0)
             return ended(error);
         link.Reset();
+        throughLink = true;
+        // A target that ends in "/" names a folder by the name before it, which is opened from the
+        // folder that holds it, as the system opens it: the end must be a folder from then on.
+        if (DropTrailingSlashes(target))
+            openFlags |= O_DIRECTORY;
         std::string leaf = LeafOf(target);
         const bool toFolder = leaf.empty() || leaf == "." || leaf == "..";
         const std::string folderPart = toFolder ? target : FolderPartOf(target);
+        const std::vector<std::string> folderNames = PathNames(folderPart);
         // The folder the way goes on from: the one the link stands in, or the root for an
-        // absolute target, in whose place the folder the link stands in is let go of at once.
-        TFileDescriptor folder;
-        if (target.starts_with('/')) {
-            here.Reset();
-            TFileDescriptor root = OpenFolderAt(AT_FDCWD, "/", 0);
-            if (!root.IsOpen()) {
+        // absolute target, in whose place the folder the link stands in is let go of at once. A
+        // target beside the link leaves the walk where it stands, in the same descriptor: a second
+        // one of the same folder would be one more than the walk keeps.
+        if (target.starts_with('/') || !folderNames.empty()) {
+            TFileDescriptor folder;
+            if (target.starts_with('/')) {
+                here.Reset();
+                TFileDescriptor root = OpenFolderAt(AT_FDCWD, "/", 0);
+                if (root.IsOpen())
+                    folder = walk.Down(std::move(root), folderNames);
+            } else {
+                folder = here.IsOpen() ? walk.Down(std::move(here), folderNames) : walk.Down(at, folderNames);
+            }
+            if (!folder.IsOpen()) {
                 const int error = errno;
                 name.clear();
                 return ended(error);
             }
-            folder = walk.Down(std::move(root), PathNames(folderPart));
-        } else if (here.IsOpen()) {
-            folder = walk.Down(std::move(here), PathNames(folderPart));
-        } else {
-            folder = walk.Down(at, PathNames(folderPart));
+            here = std::move(folder);
+            at = here.Get();
+            herePath = target.starts_with('/') || herePath.empty() ? folderPart : JoinedPath(herePath, folderPart);
         }
-        if (!folder.IsOpen()) {
-            const int error = errno;
-            name.clear();
-            return ended(error);
-        }
-        here = std::move(folder);
-        at = here.Get();
-        herePath = target.starts_with('/') || herePath.empty() ? folderPart : JoinedPath(herePath, folderPart);
         name = toFolder ? std::string(".") : std::move(leaf);
     }
-}
-
-int LinkWayError(int at, std::string name)
-{
-    // The common entry, no link, costs one look.
-    struct stat info
-    {
-    };
-    if (::fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return NothingThere(errno) ? 0 : errno;
-    if (!S_ISLNK(info.st_mode))
-        return 0;
-    // A link is judged by the one walk that would open its end.
-    TFileDescriptor opened;
-    const int error = OpenAlongLinks(at, std::move(name), O_PATH, opened);
-    return NothingThere(error) ? 0 : error;
 }
 
 bool CloseHeldDescriptors(THeldFolders* folders)

@@ -6,7 +6,9 @@
 // a folder or link swapped meanwhile is either met by the walk and judged, or never reached.
 // A walk keeps open no more than the folder it stands in and the next (with, for a moment, the link
 // it reads), whatever the links and wherever their targets start, beside the folder its caller
-// holds; and it follows no more links for one name than the system does (kMostLinks), counted over
+// holds: a link to a name beside it leaves the walk in the descriptor it stands in, and an absolute
+// target lets go of that folder (a held one handed to the walk among them) before the root is
+// opened. It follows no more links for one name than the system does (kMostLinks), counted over
 // the whole walk, the links of every target it passes included.
 // Where the descriptors run out all the same, what the caller's folders (and the run's write group)
 // hold open is let go of, what the failed walk kept is let go of too, and the walk is tried once
@@ -89,16 +91,20 @@ private:
 };
 
 // Where a walk along links ended (OpenAlongLinks): the folder that holds the last entry's own name,
-// open where the walk left the folder it started from (else not open: the entry is in that folder),
-// and that name. A way that ends in a folder (a link to "dir/" or "..") ends at "." of it.
+// open where the walk left the folder it started from (else not open: the entry is in that folder,
+// as where every link met named an entry beside it), and that name. A way that ends in a folder by
+// "." or ".." (a link to "..") ends at "." of it; one that ends in "/" after a name (a link to
+// "dir/") ends at that name in the folder that holds it, as the system finds it.
 // folderPath: that folder's path as the links name it, absolute or from the folder the walk started
 // from ("" for that folder itself), for what names the folder (a flush's messages, a clock asked
-// there); what is done there goes through the descriptor.
+// there); what is done there goes through the descriptor. throughLink: whether a link was followed
+// on the way, so that the entry is not the name the walk was given.
 struct TWalkedEntry
 {
     TFileDescriptor folder;
     std::string name;
     std::string folderPath;
+    bool throughLink = false;
 };
 
 // Opens the entry name in the open folder at with flags, following a link only by the rule of links,
@@ -115,16 +121,11 @@ struct TWalkedEntry
 // name is empty where it failed on the way to one). linksBefore: the links the way to the folder at
 // followed (THeldFolder::linksOnWay), which count toward the bound. look, where given: on success,
 // the look at the entry opened through its descriptor, the one the walk took of a path descriptor to
-// tell a link, so that a caller never looks at the end a second time.
+// tell a link, so that a caller never looks at the end a second time. O_DIRECTORY in flags asks for a
+// folder at the end: a link is followed to it as to any other end, and an end that is no folder
+// fails with ENOTDIR; a link's target that ends in "/" asks for one the same way.
 [[nodiscard]] int OpenAlongLinks(int at, std::string name, int flags, TFileDescriptor& opened,
     TWalkedEntry* walked = nullptr, int linksBefore = 0, struct stat* look = nullptr);
-
-// Whether the entry name in the open folder at may be followed by the rule of links, asked by the
-// walk OpenAlongLinks makes (its answer is a moment's: what is opened later walks again): 0 where it
-// is no link, or a link whose way keeps to the rule; 0 too where nothing is there, at the name or at
-// a link's end (ENOENT, ENOTDIR), which the looks that follow name. Else why not, as OpenAlongLinks
-// says: a way that cannot be looked at is never taken for one that keeps to the rule.
-[[nodiscard]] int LinkWayError(int at, std::string name);
 
 // Where the process ran out of descriptors: closes every folder folders holds open (a write waiting
 // in one keeps it open; they are opened again, checked, when next needed) and, where folders are the

@@ -94,6 +94,16 @@ std::string LeafOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool DropTrailingSlashes(std::string& path)
+{
+    bool dropped = false;
+    while (path.size() > 1 && path.ends_with('/')) {
+        path.pop_back();
+        dropped = true;
+    }
+    return dropped;
+}
+
 std::vector<std::string> PathNames(const std::string& path)
 {
     std::vector<std::string> names;

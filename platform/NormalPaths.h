@@ -29,6 +29,11 @@ namespace rs {
 // The name part of path by its spelling, what follows its last "/": the whole path when it has no
 // "/", "" when it ends in one.
 [[nodiscard]] std::string LeafOf(const std::string& path);
+// Takes the "/" at the end of path away, all but a lone root's: whether there was one. A path that
+// ends in "/" after a name asks for a folder by that name, which the system finds as it finds the name
+// alone (a link at it followed, no search in the folder itself asked for) and then requires to be a
+// folder; its caller requires that.
+[[nodiscard]] bool DropTrailingSlashes(std::string& path);
 // The names of path in their order, without empty ones and "." (".." stays).
 [[nodiscard]] std::vector<std::string> PathNames(const std::string& path);
 // name inside folder, with one "/" between them.

@@ -528,9 +528,9 @@ bool TFileReader::OpenInHeldFolder(const std::string& path, const TRunFileRules&
     TWalkedEntry walked;
     const int error = OpenAlongLinksWithRoom(
         rules.Folders(), at.Fd(), at.name, kReadFlags, opening.fd, &walked, at.folder->linksOnWay);
-    // A link was followed where the way left the held folder (a link to a name beside it leaves
-    // and comes back); the end of a way back into the held folder is named in the folder held.
-    const bool throughLink = walked.folder.IsOpen();
+    // Where a link was followed, the file read is not the one named; the end of a way that stays
+    // in the held folder (a link to a name beside it) is named in the folder held.
+    const bool throughLink = walked.throughLink;
     if (!walked.name.empty()) {
         opening.walkedAt = HeldEntryOfWalk(at.folder, std::move(walked));
         if (!opening.walkedAt) {

@@ -95,6 +95,8 @@ namespace {
             return "before the rename";
         case THeldStep::BeforeDelete:
             return "before the deletion";
+        case THeldStep::LookedAt:
+            return "looked at";
         }
         return "?";
     }

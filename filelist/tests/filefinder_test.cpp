@@ -713,5 +713,38 @@ namespace {
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 
+    // The text test reads only the file the listing looked at: one renamed into its place after the
+    // folder was listed and before its test (here: once the search is done with the entry before it)
+    // is not read, and is named as not readable, as changed; the file the listing saw is found.
+    TEST(FileFinder, TheTextTestReadsOnlyTheFileTheListingSaw)
+    {
+        testing::TTempFolder tree("rs-finder");
+        testing::TTempFolder outside("rs-finder");
+        testing::WriteBytes(tree / "a.txt", "a");
+        testing::WriteBytes(tree / "b.txt", "b");
+        testing::WriteBytes(outside / "other.txt", "other text");
+        TFileFinderObj finder(tree.path().string(), true);
+        finder.OnlyTextFiles = true;
+        std::string swapped;
+        finder.OnEntry
+            = [&](TFileFinderObj*, const std::string&, int32_t, int32_t, int32_t, int32_t, const std::string& path) {
+                  if (!swapped.empty())
+                      return;
+                  swapped = path == tree / "a.txt" ? tree / "b.txt" : tree / "a.txt";
+                  fs::rename(outside / "other.txt", swapped);
+              };
+        TStrArray skipped;
+        finder.OnSkip = [&](TFileFinderObj*, const std::string& path, TFinderSkip why, const std::string& detail) {
+            skipped.push_back(std::to_string(int(why)) + " " + path + " " + detail);
+        };
+        ASSERT_TRUE(finder.FindFiles());
+        ASSERT_FALSE(swapped.empty());
+        const std::string kept = swapped == tree / "a.txt" ? tree / "b.txt" : tree / "a.txt";
+        EXPECT_EQ(finder.FoundFiles, TStrArray({ kept }));
+        EXPECT_EQ(skipped,
+            TStrArray(
+                { std::to_string(int(fsFileNotReadable)) + " " + swapped + " " + FileErrorText(kErrorFileChanged) }));
+    }
+
 } // namespace
 } // namespace rs

@@ -7,6 +7,7 @@
 #include "filelist/FileListLineReader.h"
 #include "filelist/tests/ListFileRewrite.h"
 #include "platform/FileErrors.h"
+#include "platform/HeldFolders.h"
 #include "testsupport/TestSupport.h"
 #include "textengine/KVLTextFiles.h"
 
@@ -18,6 +19,8 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -234,6 +237,60 @@ namespace {
         all.AllowDublicates = true;
         all.AddPaths({ t, folder / "d/tl.txt" }, true);
         EXPECT_EQ(all.GetItemCount(), 2);
+    }
+
+    // Whether a name leads to a file an item leads to is told by the walks of both names to their
+    // ends: where one of them is refused (another user's link, which the rule does not follow: uid
+    // 65534's, which only root can give), it cannot be told, and the name is not taken, with the
+    // refusal; it is never added beside an item that may be the same file. The name's own walk is
+    // refused where its link was swapped for that user's after the name was looked at; an item's
+    // where the item's name became that user's link (to the same file) since it was added.
+    constexpr uid_t kOtherUser = 65534;
+    std::string g_swapAfterLook;
+    void SwapForOtherUsersLink(THeldStep step, const std::string& path)
+    {
+        if (step != THeldStep::LookedAt || path != g_swapAfterLook)
+            return;
+        g_swapAfterLook.clear();
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink("t.txt", path);
+        ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0);
+    }
+
+    TEST(FileListAdding, ANameWhoseSameFileCannotBeToldIsNotTaken)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "another user's link is made by root";
+        for (const bool itemRefused : { false, true }) {
+            SCOPED_TRACE(itemRefused ? "the item's walk refused" : "the name's walk refused after its look");
+            testing::TTempFolder folder;
+            const std::string t = folder / "d/t.txt";
+            const std::string name = folder / (itemRefused ? "d/th.txt" : "d/tl.txt");
+            testing::WriteBytes(t, "t");
+            std::filesystem::create_hard_link(t, folder / "d/th.txt");
+            std::filesystem::create_symlink("th.txt", folder / "d/tl.txt");
+            TFileListViewCore list;
+            list.AllowDublicates = false;
+            std::vector<std::pair<std::string, int>> notTaken;
+            list.OnPathNotTaken = [&](const std::string& path, TPathNotTaken why, int error) {
+                notTaken.emplace_back(path, why == pntCannotLook ? error : -1);
+            };
+            list.AddPaths({ t }, true);
+            ASSERT_EQ(Paths(list), TStrArray({ t }));
+            if (itemRefused) {
+                std::filesystem::rename(t, folder / "d/t2.txt");
+                std::filesystem::create_symlink("th.txt", t);
+                ASSERT_EQ(::lchown(t.c_str(), kOtherUser, kOtherUser), 0);
+            } else {
+                g_swapAfterLook = name;
+                SetHeldStepHookForTesting(&SwapForOtherUsersLink);
+            }
+            list.AddPaths({ name }, true);
+            SetHeldStepHookForTesting(nullptr);
+            EXPECT_TRUE(g_swapAfterLook.empty()) << "the swap was not made";
+            EXPECT_EQ(Paths(list), TStrArray({ t }));
+            EXPECT_EQ(notTaken, (std::vector<std::pair<std::string, int>> { { name, kErrorForeignFileLink } }));
+        }
     }
 
     // A folder search that meets a link and the file it leads to keeps the file's own name, in

@@ -538,6 +538,41 @@ namespace {
         }
     }
 
+    // A source swapped for a link to itself (moved to another name) between the check's look and its
+    // read again: the link is another entry, a change, and is not followed, though what it leads to
+    // is the very file read, in the state it was read (its time of last status change, which the
+    // move sets, is left out here). A link there is no failed look either.
+    std::string g_moveAside;
+    void MoveAsideForALink(THeldStep step, const std::string& path)
+    {
+        if (step != THeldStep::LookedAt || path != g_moveAside)
+            return;
+        g_moveAside.clear();
+        ASSERT_EQ(::rename(path.c_str(), (path + ".moved").c_str()), 0);
+        ASSERT_EQ(::symlink((path + ".moved").c_str(), path.c_str()), 0);
+    }
+
+    TEST_F(ChangeCheckTest, ASourceSwappedForALinkToItselfBeforeItsReadAgainIsAChange)
+    {
+        SetFileStateHookForTesting([](TFileState& state) {
+            state.statusChangedSeconds = 0;
+            state.statusChangedNanoseconds = 0;
+        });
+        write(path("source"), "hello");
+        const TReadState read = ReadWhole(path("source"));
+        ASSERT_TRUE(read.checksum);
+        g_moveAside = path("source");
+        SetHeldStepHookForTesting(&MoveAsideForALink);
+        int error = 0;
+        // The clock is not known: the source is read again and compared by its bytes.
+        const bool still = StillAsRead(path("source"), read, {}, nullptr, &error);
+        SetHeldStepHookForTesting(nullptr);
+        SetFileStateHookForTesting(nullptr);
+        EXPECT_TRUE(g_moveAside.empty()) << "the swap was not made";
+        EXPECT_FALSE(still);
+        EXPECT_EQ(error, 0) << std::strerror(error);
+    }
+
     // A file read by its path alone whose look fails (its name now a link in a loop, which the walk
     // by the rule of links finds no end of) is not taken for changed: the look's error is given, by
     // the look alone and by the one before a commit; a file removed is changed, with no error.

@@ -3,6 +3,7 @@
 #include "platform/FileSearch.h"
 
 #include "platform/FileErrors.h"
+#include "platform/HeldFolders.h"
 
 #include "testsupport/TestSupport.h"
 
@@ -10,10 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -225,6 +229,59 @@ namespace {
             ASSERT_TRUE(GetNamedSearchRec(folder / link, rec, &error)) << link;
             EXPECT_EQ(rec.Kind, srOther) << link;
             EXPECT_EQ(rec.LookError, 0) << link;
+        }
+        // A name followed by "/" asks for a folder: a file is none, a link that leads nowhere finds
+        // nothing, and a link to a folder is that folder, as the system's own look takes it.
+        EXPECT_FALSE(GetNamedSearchRec(folder / "file/", rec, &error));
+        EXPECT_EQ(error, ENOTDIR);
+        EXPECT_FALSE(GetNamedSearchRec(folder / "dangling/", rec, &error));
+        EXPECT_EQ(error, ENOENT);
+        fs::create_directory(folder.path() / "sub");
+        fs::create_symlink("sub", folder.path() / "toSub");
+        ASSERT_TRUE(GetNamedSearchRec(folder / "toSub/", rec, &error));
+        EXPECT_EQ(rec.Kind, srFolder);
+        EXPECT_FALSE(rec.IsLink);
+        EXPECT_EQ(rec.Name, "toSub");
+    }
+
+    // The file a name leads to is opened for reading only as the file its look saw: one put in its
+    // place between the look and the open (another file, or a link to the very file looked at) is
+    // refused unread as changed.
+    std::string g_swapPath;
+    std::string g_swapWith;
+    void SwapAfterTheLook(THeldStep step, const std::string& path)
+    {
+        if (step != THeldStep::LookedAt || path != g_swapPath)
+            return;
+        g_swapPath.clear();
+        if (g_swapWith == "link") {
+            ASSERT_EQ(::rename(path.c_str(), (path + ".moved").c_str()), 0);
+            ASSERT_EQ(::symlink((path + ".moved").c_str(), path.c_str()), 0);
+        } else {
+            ASSERT_EQ(::rename(g_swapWith.c_str(), path.c_str()), 0);
+        }
+    }
+
+    TEST(OpenNamedForReading, OpensOnlyTheFileItsLookSaw)
+    {
+        testing::TTempFolder folder("rs-search");
+        for (const char* swap : { "another file", "link" }) {
+            SCOPED_TRACE(swap);
+            const std::string path = folder / (std::string(swap) + ".txt");
+            testing::WriteBytes(path, "looked at");
+            testing::WriteBytes(folder / "other.txt", "other");
+            g_swapPath = path;
+            g_swapWith = std::string_view(swap) == "link" ? "link" : folder / "other.txt";
+            SetHeldStepHookForTesting(&SwapAfterTheLook);
+            TFileDescriptor fd;
+            struct stat info
+            {
+            };
+            const int error = OpenNamedForReading(path, fd, info);
+            SetHeldStepHookForTesting(nullptr);
+            EXPECT_TRUE(g_swapPath.empty()) << "the swap was not made";
+            EXPECT_EQ(error, kErrorFileChanged) << std::strerror(error);
+            EXPECT_FALSE(fd.IsOpen());
         }
     }
 

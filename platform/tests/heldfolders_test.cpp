@@ -113,6 +113,78 @@ namespace {
         TTempFolder root { "rs-heldfolders" };
     };
 
+    // A name that asks for a folder, by "/" after it, by a link's target that ends in "/" or by
+    // O_DIRECTORY, opens where the system's own open of the same name opens, or fails as it does: a
+    // link there is followed by the rule as any other (never refused as no folder), a file or a link
+    // to one is no folder (ENOTDIR), and the folder named is found from the folder that holds it, so
+    // that a user who may not search it (uid 65534, the folder 0750 and root's) still reaches it
+    // with O_PATH, where a look into it for "." would be refused.
+    TEST_F(HeldFolders, ANameThatAsksForAFolderOpensWhereTheSystemsOpenDoes)
+    {
+        Folder("closed/sub");
+        Folder("src");
+        WriteBytes(Path("src/f.txt"), "f");
+        Link("../closed", "src/toClosed", 0);
+        Link("../closed/", "src/toClosedBySlash", 0);
+        Link("toClosed", "src/toToClosed", 0);
+        Link("f.txt", "src/toFile", 0);
+        Link("f.txt/", "src/toFileBySlash", 0);
+        Link("nowhere", "src/dangling", 0);
+        const struct
+        {
+            const char* path;
+            int flags;
+        } cases[] = {
+            { "closed/", O_PATH },
+            { "closed//", O_PATH },
+            { "closed", O_PATH | O_DIRECTORY },
+            { "src/toClosed/", O_PATH },
+            { "src/toClosed", O_PATH | O_DIRECTORY },
+            { "src/toClosed", O_RDONLY | O_DIRECTORY },
+            { "src/toToClosed/", O_PATH },
+            { "src/toClosedBySlash", O_PATH },
+            { "src/toFile/", O_PATH },
+            { "src/toFile", O_PATH | O_DIRECTORY },
+            { "src/toFileBySlash", O_PATH },
+            { "src/f.txt/", O_PATH },
+            { "src/dangling/", O_PATH },
+            { "src/toClosed/sub/", O_PATH },
+        };
+        // The first case whose open differs from the system's, counted from 1; 0 where none does.
+        const auto firstDiffering = [&] {
+            for (size_t i = 0; i < std::size(cases); ++i) {
+                const std::string path = Path(cases[i].path);
+                const TFileDescriptor system(::open(path.c_str(), cases[i].flags | O_CLOEXEC));
+                const int systemError = system.IsOpen() ? 0 : errno;
+                TFileDescriptor fd;
+                const int error = OpenNamed(path, cases[i].flags, fd);
+                struct stat ours
+                {
+                };
+                struct stat theirs
+                {
+                };
+                if (error != systemError
+                    || (error == 0
+                        && (::fstat(fd.Get(), &ours) != 0 || ::fstat(system.Get(), &theirs) != 0
+                            || ours.st_ino != theirs.st_ino || ours.st_dev != theirs.st_dev)))
+                    return int(i) + 1;
+            }
+            return 0;
+        };
+        const auto named = [&](int differing) { return differing == 0 ? "none" : cases[differing - 1].path; };
+        const int asRoot = firstDiffering();
+        EXPECT_EQ(asRoot, 0) << named(asRoot) << " opens otherwise than the system's open";
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "dropping to another user needs root";
+        ASSERT_EQ(::chmod(Path("closed").c_str(), 0750), 0);
+        ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+        const std::optional<int> asOther = AnswerAsUser(kOtherUser, firstDiffering);
+        if (!asOther)
+            GTEST_SKIP() << "uid 65534 cannot be taken here";
+        EXPECT_EQ(*asOther, 0) << named(*asOther) << " opens otherwise than the system's open, as uid 65534";
+    }
+
     // Every way of asking leads where the system's lookup of the same path leads, or fails as it
     // does: from a folder held as named (one name at a time below it), from the root by the same
     // rule, and as a source's folder.

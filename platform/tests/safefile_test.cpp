@@ -1042,28 +1042,79 @@ namespace {
     }
 
     // A read that opens where the run's walk of the source's link ended opens only the file that
-    // walk found there: another file or a link that took its name since fails the read (kErrorFileChanged),
-    // the link is not followed, and a file gone is missing (ENOENT).
+    // walk found there, whether or not the item also names the source's identity: another file or a
+    // link that took its name since fails the read (kErrorFileChanged), the link is not followed even
+    // where it leads to the very file the walk found (moved aside), and a file gone is missing (ENOENT).
     TEST_F(SafeFileTest, AReadWhereTheWalkEndedOpensOnlyTheFileItFound)
     {
         struct TCase
         {
             const char* name;
-            const char* change; // what takes the end's place: "file", "link" or "gone"
+            const char* change; // what takes the end's place: "file", "link", "linkToItself" or "gone"
             int error; // LastFileError after the open
         };
         const std::vector<TCase> cases = {
             { "another file took its name", "file", kErrorFileChanged },
             { "a link to another file took its name", "link", kErrorFileChanged },
+            { "a link to the file itself, moved aside, took its name", "linkToItself", kErrorFileChanged },
             { "it is gone", "gone", ENOENT },
         };
-        for (const TCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            const std::string base = path(std::string("end") + c.change);
-            std::filesystem::create_directories(base + "/real");
-            write(base + "/real/f.txt", "walked");
+        for (const bool withIdentity : { true, false }) {
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (withIdentity ? "" : ", the source's identity not given"));
+                const std::string base = path(std::string("end") + c.change + (withIdentity ? "" : "-walkOnly"));
+                std::filesystem::create_directories(base + "/real");
+                write(base + "/real/f.txt", "walked");
+                write(base + "/other.txt", "other");
+                std::filesystem::create_symlink("real/f.txt", base + "/l.txt");
+                struct stat id
+                {
+                };
+                ASSERT_EQ(::stat((base + "/l.txt").c_str(), &id), 0);
+                THeldFolders folders;
+                TRunFileRules rules(folders);
+                const TRunFileRulesScope scope(rules);
+                TRunFileRules::TItemExpectations expects = SourceOnlyAt(base + "/l.txt", id);
+                if (!withIdentity)
+                    expects.sourceId.reset();
+                ASSERT_EQ(HoldSourceWay(expects.source, &expects.walkedSource), 0);
+                ASSERT_TRUE(expects.walkedSource);
+                const std::string end = base + "/real/f.txt";
+                const std::string_view change = c.change;
+                if (change == "file") {
+                    std::filesystem::rename(base + "/other.txt", end);
+                } else if (change == "linkToItself") {
+                    std::filesystem::rename(end, base + "/real/moved.txt");
+                    std::filesystem::create_symlink("moved.txt", end);
+                } else {
+                    std::filesystem::remove(end);
+                    if (change == "link")
+                        std::filesystem::create_symlink("../other.txt", end);
+                }
+                const TRunFileRules::TForItem item(rules, std::move(expects));
+                ClearLastFileError();
+                if (c.error == ENOENT)
+                    EXPECT_FALSE(TFileReader::Open(base + "/l.txt"));
+                else
+                    EXPECT_THROW((void)TFileReader::Open(base + "/l.txt"), EFileError);
+                EXPECT_EQ(LastFileError(), c.error) << FileErrorText(LastFileError());
+            }
+        }
+    }
+
+    // A source named through a link, read in its held folder without an earlier walk of the run's,
+    // is read only where the link leads to the file the item allows (linkTarget): a link pointed
+    // at another file since the run took it fails the read unread (kErrorFileChanged). The item
+    // names no identity of the source's here, so that the allowed end alone decides.
+    TEST_F(SafeFileTest, ASourceLinkIsReadOnlyWhereItLeadsToTheFileAllowed)
+    {
+        for (const bool repointed : { false, true }) {
+            SCOPED_TRACE(repointed ? "pointed at another file since" : "as the run took it");
+            const std::string base = path(repointed ? "allowedRepointed" : "allowed");
+            std::filesystem::create_directories(base);
+            write(base + "/f.txt", "allowed");
             write(base + "/other.txt", "other");
-            std::filesystem::create_symlink("real/f.txt", base + "/l.txt");
+            std::filesystem::create_symlink("f.txt", base + "/l.txt");
             struct stat id
             {
             };
@@ -1071,23 +1122,22 @@ namespace {
             THeldFolders folders;
             TRunFileRules rules(folders);
             const TRunFileRulesScope scope(rules);
-            TRunFileRules::TItemExpectations expects = SourceOnlyAt(base + "/l.txt", id);
-            ASSERT_EQ(HoldSourceWay(expects.source, &expects.walkedSource), 0);
-            ASSERT_TRUE(expects.walkedSource);
-            const std::string end = base + "/real/f.txt";
-            if (std::string_view(c.change) == "file")
-                std::filesystem::rename(base + "/other.txt", end);
-            else
-                std::filesystem::remove(end);
-            if (std::string_view(c.change) == "link")
-                std::filesystem::create_symlink("../other.txt", end);
+            TRunFileRules::TItemExpectations expects = LinkOnlyTo(id);
+            expects.source = base + "/l.txt";
+            if (repointed) {
+                std::filesystem::remove(base + "/l.txt");
+                std::filesystem::create_symlink("other.txt", base + "/l.txt");
+            }
             const TRunFileRules::TForItem item(rules, std::move(expects));
             ClearLastFileError();
-            if (c.error == ENOENT)
-                EXPECT_FALSE(TFileReader::Open(base + "/l.txt"));
-            else
+            if (repointed) {
                 EXPECT_THROW((void)TFileReader::Open(base + "/l.txt"), EFileError);
-            EXPECT_EQ(LastFileError(), c.error) << FileErrorText(LastFileError());
+                EXPECT_EQ(LastFileError(), kErrorFileChanged) << FileErrorText(LastFileError());
+            } else {
+                std::optional<TFileReader> reader = TFileReader::Open(base + "/l.txt");
+                ASSERT_TRUE(reader);
+                EXPECT_EQ(reader->ReadToEnd(), "allowed");
+            }
         }
     }
 

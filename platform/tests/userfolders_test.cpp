@@ -324,7 +324,7 @@ namespace {
         EXPECT_TRUE(fs::is_symlink(Home() + "/.config/app"));
     }
 
-    std::string g_swapToPipe;
+    std::string g_swapAfterLook;
 
     // What the reads give for what is not a plain file of the right size: nothing, without waiting
     // on a pipe and without reading a file larger than the limit.
@@ -356,22 +356,35 @@ namespace {
         EXPECT_EQ(ListUserFolderFiles(Home() + "/missing").error, ENOENT);
     }
 
-    // The file swapped for a pipe after it was looked at and before it is opened: the open does not
-    // wait, and what it opened is not the file looked at, so nothing is read.
-    TEST_F(UserFolders, AFileSwappedForAPipeAfterTheLookIsNotRead)
+    // The file swapped for a pipe, or for another regular file, after it was looked at and before
+    // it is opened: the open does not wait, and what it opened is not the file looked at, so nothing
+    // is read.
+    bool g_swapForFile = false;
+    TEST_F(UserFolders, AFileSwappedAfterTheLookIsNotRead)
     {
-        const std::string file = Home() + "/.config/x.cfg";
-        WriteBytes(file, "mine");
-        g_swapToPipe = file;
-        SetUserFolderCheckHookForTesting([] {
-            fs::rename(g_swapToPipe, g_swapToPipe + ".held");
-            ASSERT_EQ(::mkfifo(g_swapToPipe.c_str(), 0600), 0);
-        });
-        const TUserFileRead read = ReadInUserFolders(file, 100);
-        SetUserFolderCheckHookForTesting(nullptr);
-        EXPECT_EQ(read.status, TUserFileReadStatus::Failed);
-        EXPECT_EQ(read.error, kErrorFileChanged);
-        EXPECT_EQ(read.bytes, "");
+        for (const bool forFile : { false, true }) {
+            SCOPED_TRACE(forFile ? "another file" : "a pipe");
+            const std::string file = Home() + "/.config/x.cfg";
+            fs::remove_all(Home());
+            WriteBytes(file, "mine");
+            WriteBytes(Home() + "/.config/other.cfg", "other");
+            g_swapAfterLook = file;
+            g_swapForFile = forFile;
+            SetUserFolderCheckHookForTesting([] {
+                fs::rename(g_swapAfterLook, g_swapAfterLook + ".held");
+                if (g_swapForFile)
+                    fs::rename(fs::path(g_swapAfterLook).parent_path() / "other.cfg", g_swapAfterLook);
+                else
+                    ASSERT_EQ(::mkfifo(g_swapAfterLook.c_str(), 0600), 0);
+                g_swapAfterLook.clear();
+            });
+            const TUserFileRead read = ReadInUserFolders(file, 100);
+            SetUserFolderCheckHookForTesting(nullptr);
+            EXPECT_TRUE(g_swapAfterLook.empty()) << "the swap was not made";
+            EXPECT_EQ(read.status, TUserFileReadStatus::Failed);
+            EXPECT_EQ(read.error, kErrorFileChanged);
+            EXPECT_EQ(read.bytes, "");
+        }
     }
 
     // The desktop folder is told by user-dirs.dirs, read by the rule: its last XDG_DESKTOP_DIR line,
