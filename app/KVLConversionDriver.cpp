@@ -754,7 +754,6 @@ namespace {
                 LeaveOutAhead(ahead);
         }
 
-        // Whether the file at target, no link, has more names than this one.
         // The names of the regular file at target; 0 where it is no regular file or cannot be looked at.
         static nlink_t NamesOfFile(const std::string& target)
         {

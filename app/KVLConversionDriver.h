@@ -203,13 +203,13 @@ public:
         // a rename that leaves the file's other names as they were, so only claims on this very
         // name keep it from being written (LookAtOwnName).
         bool ownName = false;
+        // With ownName: a source still to come has this very name.
+        bool sourceNameToCome = false;
         // The target is a regular file of one name: no other name of it can wait in a group, so a
         // claim on its number alone is a file gone since whose number the system gave to this one
         // (another program's file that took the name during the run), and only claims on this very
         // name hold.
         bool oneName = false;
-        // With ownName: a source still to come has this very name.
-        bool sourceNameToCome = false;
     };
 
     // A source of the run, once for each item that converts it.
