@@ -266,7 +266,10 @@ def read_allowed(path):
                 raise ValueError(f"{path}:{number}: not \"<unit> | <symbol> | <why>\"")
             if re.match(r"(?i)pending\b|todo\b|fixme\b", parts[2]):
                 raise ValueError(f"{path}:{number}: \"{parts[2]}\" is no reason: mend the call instead")
-            entries.append((parts[0], parts[1], parts[2], number))
+            # Several units joined by ", " share one entry: a call the compiler makes inline in one build
+            # and out of line in another (the standard library's stop token waiting on a futex) lands
+            # in a different unit, and the entry is stale only where none of them takes it.
+            entries.append((tuple(unit.strip() for unit in parts[0].split(",")), parts[1], parts[2], number))
     return entries
 
 
@@ -326,12 +329,12 @@ def check(options):
             if not judged or judged[0] in seen:
                 continue
             seen.add(judged[0])
-            entry = next((e for e in allowed if e[0] == unit and e[1] == judged[0]), None)
+            entry = next((e for e in allowed if unit in e[0] and e[1] == judged[0]), None)
             if entry:
                 used.add(entry[3])
             else:
                 findings.append(f"{unit} | {judged[0]} | {judged[1]} ({symbol})")
-    stale = [e for e in allowed if e[0] in units_listed and e[3] not in used]
+    stale = [e for e in allowed if any(unit in units_listed for unit in e[0]) and e[3] not in used]
     for finding in findings:
         print(finding, file=sys.stderr)
     if findings:
@@ -339,7 +342,7 @@ def check(options):
               "platform/HeldFolders.h, platform/UserFolders.h), or, where the call may look up a path itself, "
               "list its unit and symbol with the reason in tools/link_symbols_allowed.txt", file=sys.stderr)
     for entry in stale:
-        print(f"{options.allowed}:{entry[3]}: {entry[0]} | {entry[1]}: its unit takes no such call any "
+        print(f"{options.allowed}:{entry[3]}: {', '.join(entry[0])} | {entry[1]}: its unit takes no such call any "
               "more; remove the entry", file=sys.stderr)
     print(f"{len(objects)} objects of {len(libraries)} libraries read: {len(findings)} calls not allowed, "
           f"{len(used)} allowed, {len(stale)} stale entries")
