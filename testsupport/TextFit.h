@@ -305,16 +305,35 @@ private:
         return true;
     }
 
-    void MeasurePushButton(QPushButton& button)
+    // The style's view of a button: its caption and its icon, as the style lays them out.
+    static QStyleOptionButton ButtonOption(const QAbstractButton& button)
     {
-        const QString text = WithoutAccessKeys(button.text());
-        if (text.isEmpty() || JudgeHeightForWidth(button, text))
-            return;
         QStyleOptionButton option;
         option.initFrom(&button);
         option.text = button.text();
         option.icon = button.icon();
         option.iconSize = button.iconSize();
+        return option;
+    }
+
+    // The glyph takes its width and a gap beside the caption, on the side the direction puts it.
+    static void LeaveRoomForIcon(const QAbstractButton& button, QRectF& room)
+    {
+        if (button.icon().isNull())
+            return;
+        const qreal glyph = button.iconSize().width() + 4;
+        if (button.layoutDirection() == Qt::RightToLeft)
+            room.setRight(room.right() - glyph);
+        else
+            room.setLeft(room.left() + glyph);
+    }
+
+    void MeasurePushButton(QPushButton& button)
+    {
+        const QString text = WithoutAccessKeys(button.text());
+        if (text.isEmpty() || JudgeHeightForWidth(button, text))
+            return;
+        QStyleOptionButton option = ButtonOption(button);
         option.features = button.isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
         if (button.isDefault())
             option.features |= QStyleOptionButton::DefaultButton;
@@ -323,14 +342,7 @@ private:
         if (button.menu() != nullptr)
             option.features |= QStyleOptionButton::HasMenu;
         QRectF room = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-        // The glyph takes its width and a gap beside the caption.
-        if (!button.icon().isNull()) {
-            const qreal glyph = button.iconSize().width() + 4;
-            if (button.layoutDirection() == Qt::RightToLeft)
-                room.setRight(room.right() - glyph);
-            else
-                room.setLeft(room.left() + glyph);
-        }
+        LeaveRoomForIcon(button, room);
         const TTextTaken taken
             = LayOutPlainText(text, button.font(), room, false, false, Qt::AlignCenter, button.layoutDirection());
         Judge(button, button.text(), room, taken);
@@ -341,19 +353,9 @@ private:
         const QString text = WithoutAccessKeys(button.text());
         if (text.isEmpty() || JudgeHeightForWidth(button, text))
             return;
-        QStyleOptionButton option;
-        option.initFrom(&button);
-        option.text = button.text();
-        option.icon = button.icon();
-        option.iconSize = button.iconSize();
+        QStyleOptionButton option = ButtonOption(button);
         QRectF room = button.style()->subElementRect(contents, &option, &button);
-        if (!button.icon().isNull()) {
-            const qreal glyph = button.iconSize().width() + 4;
-            if (button.layoutDirection() == Qt::RightToLeft)
-                room.setRight(room.right() - glyph);
-            else
-                room.setLeft(room.left() + glyph);
-        }
+        LeaveRoomForIcon(button, room);
         const TTextTaken taken = LayOutPlainText(text, button.font(), room, false, false,
             Visual(button, Qt::AlignLeft | Qt::AlignVCenter), button.layoutDirection());
         Judge(button, button.text(), room, taken);

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
+
 namespace rs::testing {
 
 inline void EnsureCoreApplication()
@@ -12,6 +14,19 @@ inline void EnsureCoreApplication()
     static char name[] = "runeshift_test";
     static char* argv[] = { name, nullptr };
     static QCoreApplication application(argc, argv);
+}
+
+// What an in-process batch run starts from: the core application, settings in configFolder, English
+// messages and no display, whatever the machine running the tests has.
+inline void EnsureBatchTestEnvironment(const char* configFolder)
+{
+    EnsureCoreApplication();
+    ::setenv("XDG_CONFIG_HOME", configFolder, 1);
+    ::setenv("LANG", "C", 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
 }
 
 } // namespace rs::testing

@@ -34,16 +34,7 @@ namespace {
     class BatchProgram : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            EnsureCoreApplication();
-            ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-            ::setenv("LANG", "C", 1);
-            ::unsetenv("LC_ALL");
-            ::unsetenv("LC_MESSAGES");
-            ::unsetenv("DISPLAY");
-            ::unsetenv("WAYLAND_DISPLAY");
-        }
+        void SetUp() override { EnsureBatchTestEnvironment(config.path().c_str()); }
         void TearDown() override
         {
             ::setenv("LANG", "C", 1);

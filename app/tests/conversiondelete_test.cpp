@@ -104,16 +104,7 @@ namespace {
     class DeletedSources : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            EnsureCoreApplication();
-            ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-            ::setenv("LANG", "C", 1);
-            ::unsetenv("LC_ALL");
-            ::unsetenv("LC_MESSAGES");
-            ::unsetenv("DISPLAY");
-            ::unsetenv("WAYLAND_DISPLAY");
-        }
+        void SetUp() override { EnsureBatchTestEnvironment(config.path().c_str()); }
 
         // A fresh in/ holding f1.txt to f6.txt with CR LF breaks, and no out/.
         void WriteSources()
